@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+
+// Where the kernel is and the fixed durations every component uses with it.
+class KernelApiConfig {
+public:
+    static constexpr std::chrono::milliseconds kRequestTimeout { 15000 };
+    static constexpr std::chrono::milliseconds kConnectTimeout { 8000 };
+    static constexpr std::chrono::milliseconds kRefreshLeadTime { 60000 };
+    static constexpr std::chrono::milliseconds kMinRefreshDelay { 5000 };
+
+    explicit KernelApiConfig(QString baseUrl);
+
+    static KernelApiConfig fromBuild();
+    KernelApiConfig copyWith(const QString& baseUrl) const;
+
+    static QString _trimTrailingSlash(const QString& url);
+    QString toWebSocketBase() const;
+
+    const QString& baseUrl() const { return _baseUrl; }
+    std::chrono::milliseconds requestTimeout() const { return _requestTimeout; }
+    std::chrono::milliseconds connectTimeout() const { return _connectTimeout; }
+    std::chrono::milliseconds refreshLeadTime() const { return _refreshLeadTime; }
+    std::chrono::milliseconds minRefreshDelay() const { return _minRefreshDelay; }
+
+    // Tests shorten the response limit; the product never does.
+    void setRequestTimeoutForTesting(std::chrono::milliseconds t) { _requestTimeout = t; }
+
+private:
+    QString _baseUrl;
+    std::chrono::milliseconds _requestTimeout = kRequestTimeout;
+    std::chrono::milliseconds _connectTimeout = kConnectTimeout;
+    std::chrono::milliseconds _refreshLeadTime = kRefreshLeadTime;
+    std::chrono::milliseconds _minRefreshDelay = kMinRefreshDelay;
+};

@@ -1,0 +1,76 @@
+#include "app/bootstrap_di.h"
+#include "app/language_switcher.h"
+#include "app/qml_services.h"
+#include "core/kernel_api/kernel_api_config.h"
+#include "core/kernel_api/tls_trust.h"
+#include "core/logging/debug_print.h"
+#include "core/prefs/preferences_store.h"
+#include "core/registry/service_registry.h"
+#include "core/webview/web_view_environment.h"
+#include "onboarding/data/workspace_store.h"
+#include "onboarding/domain/server_catalog.h"
+#include "privacy/data/consent_store.h"
+#include "shell/application/locale_controller.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+int main(int argc, char* argv[])
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QGuiApplication::setApplicationName(QStringLiteral("orvane"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Orvane desktop"));
+    cli.addHelpOption();
+    QCommandLineOption serverOption(QStringLiteral("server"),
+        QStringLiteral("Development: talk to the kernel at URL for this run."), QStringLiteral("URL"));
+    QCommandLineOption caOption(QStringLiteral("ca-cert"),
+        QStringLiteral("Development: also trust the certificate authority in FILE (PEM)."), QStringLiteral("FILE"));
+    cli.addOption(serverOption);
+    cli.addOption(caOption);
+    cli.process(app);
+
+    if (cli.isSet(caOption)) {
+        const QString error = addTrustedCaFile(cli.value(caOption));
+        if (!error.isEmpty()) {
+            debugPrint(QStringLiteral("[orvane] ") + error);
+            return 2;
+        }
+    }
+
+    webViewEnvironment::_initWindowsWebViewEnvironment();
+
+    auto prefs = PreferencesStore::openDefault();
+    auto workspaceStore = WorkspaceStore::open(prefs);
+    auto consentStore = ConsentStore::open(prefs);
+
+    QString lockedBaseUrl = ServerCatalog::canonicalize(ServerCatalog::urlForCode(QStringLiteral("tarsel")).value());
+    if (cli.isSet(serverOption))
+        lockedBaseUrl = KernelApiConfig::_trimTrailingSlash(cli.value(serverOption).trimmed());
+
+    ensureLockedWorkspace(*workspaceStore, lockedBaseUrl);
+    bootstrapDi(std::move(consentStore), lockedBaseUrl, std::move(workspaceStore), prefs);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    registerQmlServices();
+    LanguageSwitcher language(ServiceRegistry::instance().find<LocaleController>(), engine);
+    language.apply();
+
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/Orvane/App/OrvaneApp.qml")));
+
+    const int code = QGuiApplication::exec();
+    ServiceRegistry::instance().disposeAll();
+    return code;
+}
