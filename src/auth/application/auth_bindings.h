@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+
+class KernelApiConfig;
+class KernelApiHttpClient;
+class PreferencesStore;
+
+struct AuthBindings {
+    // Registers, in this order and permanently: SecureTokenStore, AuthSessionStore,
+    // KernelApiHttpClient (its token provider reads AuthController::currentToken),
+    // AuthApi and AuthController, whose start hook begins the session restore.
+    // Returns the HTTP client that every later API object uses.
+    static KernelApiHttpClient& registerServices(const KernelApiConfig& config, std::shared_ptr<PreferencesStore> prefs);
+};
