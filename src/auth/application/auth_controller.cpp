@@ -328,7 +328,10 @@ QCoro::Task<RefreshOutcome> AuthController::refreshAccessToken()
     }
     if (!flight->outcome)
         co_await qCoro(flight.get(), &RefreshFlight::done);
-    co_return *flight->outcome;
+    // A copy: co_return of a non-const lvalue moves from it, and the other callers
+    // still read this outcome.
+    const RefreshOutcome outcome = *flight->outcome;
+    co_return outcome;
 }
 
 QCoro::Task<void> AuthController::_fly(std::shared_ptr<RefreshFlight> flight)
@@ -378,8 +381,11 @@ QCoro::Task<RefreshOutcome> AuthController::_runRefresh()
         if (_signedOutSince(epoch))
             co_return signedOutMeanwhile;
         co_await _tokenStore.writeRefreshToken(response.refreshToken);
-        if (_signedOutSince(epoch))
+        if (_signedOutSince(epoch)) {
+            // The sign-out's clear may have run before this write landed.
+            co_await _clearTokenStore();
             co_return signedOutMeanwhile;
+        }
         _http.setAccessToken(response.accessToken);
 
         Identity identity;

@@ -24,8 +24,11 @@ SecureTokenStore::~SecureTokenStore() = default;
 
 QCoro::Task<std::optional<QString>> SecureTokenStore::readRefreshToken()
 {
-    if (_memoryOnly)
-        co_return _memoryOnly;
+    if (_memoryOnly) {
+        // A copy: co_return of a member would move the token out of it.
+        const std::optional<QString> kept = _memoryOnly;
+        co_return kept;
+    }
 
     const SecretResult stored = co_await _backend->read(QString::fromLatin1(kKey));
     if (stored.ok() && !stored.value.isEmpty())
