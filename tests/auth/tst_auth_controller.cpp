@@ -320,6 +320,27 @@ private slots:
         QCOMPARE(rig.timer->lastDelay(), std::chrono::milliseconds(3540s));
     }
 
+    // The product's timer: one shot, replaced by a new start, silenced by cancel.
+    void qtTimerFiresOnceAndCanBeCancelled()
+    {
+        QtOneShotTimer timer;
+        int first = 0;
+        int second = 0;
+        timer.start(5ms, [&] { ++first; });
+        timer.start(10ms, [&] { ++second; });
+        QTRY_COMPARE(second, 1);
+        QTest::qWait(30);
+        QCOMPARE(first, 0);
+        QCOMPARE(second, 1);
+        QVERIFY(!timer.isActive());
+
+        timer.start(5ms, [&] { ++first; });
+        QVERIFY(timer.isActive());
+        timer.cancel();
+        QTest::qWait(30);
+        QCOMPARE(first, 0);
+    }
+
     // ---- refresh outcomes ------------------------------------------------------
 
     void transientFailureKeepsSessionAndRetriesInFiveSeconds_data()
