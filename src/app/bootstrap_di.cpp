@@ -1,5 +1,6 @@
 #include "app/bootstrap_di.h"
 
+#include "auth/application/auth_bindings.h"
 #include "core/kernel_api/kernel_api_config.h"
 #include "core/logging/debug_print.h"
 #include "core/registry/service_registry.h"
@@ -23,6 +24,8 @@ void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lock
     registry.put(std::make_unique<KernelApiConfig>(config), true);                    // 2
     registry.put(std::move(workspaceStore), true);                                    // 3
     registry.put(std::make_unique<InviteApi>(config), true);                          // 4
+
+    AuthBindings::registerServices(config, prefs);                                    // 6 to 10
 
     ShellBindings::registerServices(prefs);                                           // 27, 28
 }
