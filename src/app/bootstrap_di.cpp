@@ -1,14 +1,33 @@
 #include "app/bootstrap_di.h"
 
 #include "auth/application/auth_bindings.h"
+#include "auth/application/auth_controller.h"
 #include "core/kernel_api/kernel_api_config.h"
 #include "core/logging/debug_print.h"
 #include "core/registry/service_registry.h"
 #include "onboarding/data/invite_api.h"
 #include "onboarding/data/workspace_store.h"
 #include "privacy/application/privacy_bindings.h"
+#include "realtime/application/realtime_bindings.h"
 #include "privacy/data/consent_store.h"
 #include "shell/application/shell_bindings.h"
+#include "transport/application/live_transport.h"
+#include "transport/application/transport_bindings.h"
+
+namespace {
+
+// The transport hears the auth controller's refresh outcome in its own terms.
+QCoro::Task<LiveRefreshOutcome> refreshForTransport()
+{
+    const RefreshOutcome outcome = co_await ServiceRegistry::instance().find<AuthController>().refreshAccessToken();
+    if (const auto* ok = std::get_if<RefreshOk>(&outcome))
+        co_return LiveRefreshOutcome::ok(ok->accessToken);
+    if (const auto* rejected = std::get_if<RefreshAuthRejected>(&outcome))
+        co_return LiveRefreshOutcome::authRejected(rejected->reason);
+    co_return LiveRefreshOutcome::transientError();
+}
+
+} // namespace
 
 void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lockedBaseUrl,
     std::unique_ptr<WorkspaceStore> workspaceStore, std::shared_ptr<PreferencesStore> prefs)
@@ -26,6 +45,12 @@ void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lock
     registry.put(std::make_unique<InviteApi>(config), true);                          // 4
 
     AuthBindings::registerServices(config, prefs);                                    // 6 to 10
+
+    LiveTransport& transport = TransportBindings::registerServices(config);           // 11
+    transport.setRefreshAccess(refreshForTransport);
+
+    RealtimeBindings::registerMcpStatus();                                            // 14
+    RealtimeBindings::registerDispatcher();                                           // 19
 
     ShellBindings::registerServices(prefs);                                           // 27, 28
 }
