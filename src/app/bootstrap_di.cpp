@@ -8,6 +8,7 @@
 #include "privacy/application/privacy_bindings.h"
 #include "privacy/data/consent_store.h"
 #include "shell/application/shell_bindings.h"
+#include "updates/application/updates_bindings.h"
 
 void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lockedBaseUrl,
     std::unique_ptr<WorkspaceStore> workspaceStore, std::shared_ptr<PreferencesStore> prefs)
@@ -24,5 +25,6 @@ void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lock
     registry.put(std::move(workspaceStore), true);                                    // 3
     registry.put(std::make_unique<InviteApi>(config), true);                          // 4
 
-    ShellBindings::registerServices(prefs);                                           // 27, 28
+    UpdatesBindings::registerServices();                                              // 26
+    ShellBindings::registerServices(prefs);                                           // 27, 28, 29
 }
