@@ -23,6 +23,7 @@ Rectangle {
         text: pill.text
         textStyle: "labelSmall"
         font.weight: Font.Bold
+        lineHeight: 1
         wrapMode: Text.NoWrap
         color: OrvaneTheme.readableForeground(OrvaneTheme.tokens.pillBottom)
     }

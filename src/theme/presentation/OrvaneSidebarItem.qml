@@ -66,6 +66,7 @@ AbstractButton {
             text: item.label
             textStyle: "titleSmall"
             font.weight: item.selected ? 700 : 600
+            lineHeight: 1
             color: item._fg
             wrapMode: Text.NoWrap
             elide: Text.ElideRight

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Orvane.Theme
+import "ShotTexts.js" as Texts
 import Orvane.Views
 import Orvane.Shell
 
@@ -9,6 +10,8 @@ Item {
     id: page
     anchors.fill: parent
 
+    function t(text) { return Texts.t(Qt.locale(), text) }
+
     ShellPage {
         id: shell
         anchors.fill: parent
@@ -16,11 +19,11 @@ Item {
 
     Component.onCompleted: {
         Notifications.clear()
-        Notifications.show(qsTr("Profile updated"), "success", "", "bottom", 60000)
-        Notifications.show(qsTr("Reminder fired: Weekly report"), "info", qsTr("System"), "top", 60000)
-        OrvaneDialogs.showConfirmDialog(shell, qsTr("Delete account"), qsTr("Cancel"),
-            qsTr("This will permanently delete your account and all your data within 15 working days."),
-            qsTr("Delete your account?"), true)
+        Notifications.show(page.t("Profile updated"), "success", "", "bottom", 60000)
+        Notifications.show(page.t("Reminder fired: Weekly report"), "info", page.t("System"), "top", 60000)
+        OrvaneDialogs.showConfirmDialog(shell, page.t("Delete account"), page.t("Cancel"),
+            page.t("This will permanently delete your account and all your data within 15 working days."),
+            page.t("Delete your account?"), true)
     }
     Component.onDestruction: Notifications.clear()
 }

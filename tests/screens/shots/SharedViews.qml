@@ -1,12 +1,15 @@
 import QtQuick
 import QtQuick.Layouts
 import Orvane.Theme
+import "ShotTexts.js" as Texts
 import Orvane.Views
 
 // The shared small views and the chrome pieces on one page.
 OrvaneScaffoldBackground {
     id: page
     anchors.fill: parent
+
+    function t(text) { return Texts.t(Qt.locale(), text) }
 
     RowLayout {
         anchors.fill: parent
@@ -30,16 +33,16 @@ OrvaneScaffoldBackground {
                 ColumnLayout {
                     width: parent.width
                     spacing: 12
-                    OrvaneText { text: qsTr("Glass panel"); textStyle: "headlineSmall" }
-                    OrvaneTextField { Layout.fillWidth: true; label: qsTr("Account"); text: "ada@example.com" }
-                    PasswordTextField { Layout.fillWidth: true; label: qsTr("Password"); text: "secret-words"; identifier: "demoPassword" }
-                    PreferenceToggle { label: qsTr("Remember me"); value: true }
-                    PreferenceToggle { label: qsTr("Auto-login"); value: false }
-                    ErrorDisplayBox { Layout.fillWidth: true; text: qsTr("Wrong account or password.") }
+                    OrvaneText { text: page.t("Glass panel"); textStyle: "headlineSmall" }
+                    OrvaneTextField { Layout.fillWidth: true; label: page.t("Account"); text: "ada@example.com" }
+                    PasswordTextField { Layout.fillWidth: true; label: page.t("Password"); text: "secret-words"; identifier: "demoPassword" }
+                    PreferenceToggle { label: page.t("Remember me"); value: true }
+                    PreferenceToggle { label: page.t("Auto-login"); value: false }
+                    ErrorDisplayBox { Layout.fillWidth: true; text: page.t("Wrong account or password.") }
                     RowLayout {
                         spacing: 10
-                        LoadingFilledButton { text: qsTr("Login") }
-                        LoadingFilledButton { text: qsTr("Login"); loading: true }
+                        LoadingFilledButton { text: page.t("Login") }
+                        LoadingFilledButton { text: page.t("Login"); loading: true }
                     }
                 }
             }
@@ -52,17 +55,17 @@ OrvaneScaffoldBackground {
 
             ClientSectionCard {
                 Layout.fillWidth: true
-                title: qsTr("Section card")
+                title: page.t("Section card")
                 ColumnLayout {
                     spacing: 10
-                    OrvaneText { Layout.fillWidth: true; text: qsTr("A card groups one function of a page.") ; color: OrvaneTheme.tokens.inkMuted }
+                    OrvaneText { Layout.fillWidth: true; text: page.t("A card groups one function of a page.") ; color: OrvaneTheme.tokens.inkMuted }
                     Flow {
                         Layout.fillWidth: true
                         spacing: 8
                         StatusBadge { text: "tenant_admin" }
-                        StatusBadge { text: qsTr("Active"); color: OrvaneTheme.tokens.success }
-                        StatusBadge { text: qsTr("Over quota"); color: OrvaneTheme.tokens.danger }
-                        StatusBadge { text: qsTr("Pending"); color: OrvaneTheme.tokens.warning }
+                        StatusBadge { text: page.t("Active"); color: OrvaneTheme.tokens.success }
+                        StatusBadge { text: page.t("Over quota"); color: OrvaneTheme.tokens.danger }
+                        StatusBadge { text: page.t("Pending"); color: OrvaneTheme.tokens.warning }
                         OrvanePill { text: "v1.0" }
                     }
                 }
@@ -70,33 +73,33 @@ OrvaneScaffoldBackground {
 
             ClientSectionCard {
                 Layout.fillWidth: true
-                title: qsTr("Buttons")
+                title: page.t("Buttons")
                 Flow {
                     spacing: 10
-                    OrvaneButton { variant: "filled"; text: qsTr("Filled") }
-                    OrvaneButton { variant: "outlined"; text: qsTr("Outlined") }
-                    OrvaneButton { variant: "text"; text: qsTr("Text") }
+                    OrvaneButton { variant: "filled"; text: page.t("Filled") }
+                    OrvaneButton { variant: "outlined"; text: page.t("Outlined") }
+                    OrvaneButton { variant: "text"; text: page.t("Text") }
                     OrvaneButton { variant: "icon"; iconName: "add" }
-                    OrvaneButton { variant: "filled"; text: qsTr("Disabled"); enabled: false }
-                    OrvaneButton { variant: "filled"; text: qsTr("Delete account"); tint: OrvaneTheme.scheme.errorContainer; tintForeground: OrvaneTheme.scheme.onErrorContainer }
+                    OrvaneButton { variant: "filled"; text: page.t("Disabled"); enabled: false }
+                    OrvaneButton { variant: "filled"; text: page.t("Delete account"); tint: OrvaneTheme.scheme.errorContainer; tintForeground: OrvaneTheme.scheme.onErrorContainer }
                     OrvaneToolbarIconAction { iconName: "menu"; tooltip: "Show navigation" }
                 }
             }
 
             ClientSectionCard {
                 Layout.fillWidth: true
-                title: qsTr("Sidebar pieces")
+                title: page.t("Sidebar pieces")
                 ColumnLayout {
                     spacing: 6
                     OrvaneSidebarBrandHeader { Layout.preferredWidth: 220 }
-                    OrvaneSidebarItem { Layout.preferredWidth: 204; iconName: "conversations"; label: qsTr("Conversations"); selected: true }
-                    OrvaneSidebarItem { Layout.preferredWidth: 204; iconName: "account"; label: qsTr("Account") }
+                    OrvaneSidebarItem { Layout.preferredWidth: 204; iconName: "conversations"; label: page.t("Conversations"); selected: true }
+                    OrvaneSidebarItem { Layout.preferredWidth: 204; iconName: "account"; label: page.t("Account") }
                 }
             }
 
             ClientSectionCard {
                 Layout.fillWidth: true
-                title: qsTr("Timestamps")
+                title: page.t("Timestamps")
                 OrvaneText {
                     text: OrvaneFormat.formatTimestamp("2026-03-01T08:30:00Z") + "   ·   " + OrvaneFormat.formatTimestamp("not a date")
                 }

@@ -42,7 +42,7 @@ Popup {
         finished(_result)
     }
 
-    onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
+    onOpened: cancelButton.forceActiveFocus()
     onClosed: _report()
     Component.onDestruction: _report()
 

@@ -22,6 +22,7 @@ OrvaneButton {
             text: button.text
             textStyle: "labelLarge"
             font.weight: 600
+            lineHeight: 1
             wrapMode: Text.NoWrap
             color: button.tint.a > 0 ? button.tintForeground : button.foreground
         }

@@ -59,6 +59,7 @@ AbstractButton {
             width: Math.min(implicitWidth, row.availableWidth - box.width - 10)
             text: row.label
             textStyle: "bodyMedium"
+            lineHeight: 1
         }
     }
 }

@@ -22,6 +22,7 @@ Rectangle {
         text: badge.text
         textStyle: badge.textStyle
         color: badge.textColor
+        lineHeight: 1
         wrapMode: Text.NoWrap
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Orvane.Theme
 import Orvane.Views
@@ -7,10 +8,14 @@ import Orvane.Views
 // below the top edge, "bottom" ones above the bottom edge. Put one in the root
 // window, above everything else. Post with Notifications.show(text, kind, title, position).
 Item {
-    id: layer
+    id: notificationLayer
 
+    // Above dialogs too: notifications often report what a dialog started.
+    parent: Overlay.overlay
     anchors.fill: parent
     z: 1000
+
+    readonly property real toastWidth: Math.min(520, width - 32)
 
     component Toast: Rectangle {
         id: toast
@@ -27,7 +32,6 @@ Item {
         readonly property string _icon: kind === "error" ? "error" : kind === "warning" ? "warning"
                                       : kind === "success" ? "success" : "info"
 
-        width: Math.min(520, layer.width - 32)
         implicitHeight: content.implicitHeight + 20
         radius: 8
         color: OrvaneTheme.components.menuFill
@@ -84,17 +88,10 @@ Item {
         spacing: 8
         Repeater {
             model: Notifications
-            delegate: Loader {
-                required property var model
-                active: model.position === "top"
-                visible: active
-                sourceComponent: Toast {
-                    notificationId: model.notificationId
-                    text: model.text
-                    title: model.title
-                    kind: model.kind
-                    position: model.position
-                }
+            delegate: Toast {
+                width: notificationLayer.toastWidth
+                height: implicitHeight
+                visible: position === "top"
             }
         }
     }
@@ -107,17 +104,10 @@ Item {
         spacing: 8
         Repeater {
             model: Notifications
-            delegate: Loader {
-                required property var model
-                active: model.position === "bottom"
-                visible: active
-                sourceComponent: Toast {
-                    notificationId: model.notificationId
-                    text: model.text
-                    title: model.title
-                    kind: model.kind
-                    position: model.position
-                }
+            delegate: Toast {
+                width: notificationLayer.toastWidth
+                height: implicitHeight
+                visible: position === "bottom"
             }
         }
     }
