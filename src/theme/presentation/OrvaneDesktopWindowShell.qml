@@ -36,10 +36,6 @@ FocusScope {
     }
     readonly property bool sidebarFullyOpen: _progress === 1 && sidebarVisible
 
-    on_ProgressChanged: {
-        if (sidebarFullyOpen)
-            drawer.forceActiveFocus(Qt.TabFocusReason)
-    }
     onSidebarVisibleChanged: {
         if (!sidebarVisible && drawer.activeFocus)
             shell.forceActiveFocus()
@@ -162,6 +158,11 @@ FocusScope {
         opacity: shell._progress
         visible: shell._progress > 0
         enabled: shell.sidebarFullyOpen
+        // Keyboard users land in the sidebar once it is open.
+        onEnabledChanged: {
+            if (enabled)
+                forceActiveFocus(Qt.TabFocusReason)
+        }
 
         RectangularGlow {
             anchors.fill: parent

@@ -42,8 +42,16 @@ Popup {
         finished(_result)
     }
 
+    // Where the keyboard was before the dialog; it goes back there afterwards.
+    property Item _returnFocus: null
+
+    onAboutToShow: _returnFocus = parent && parent.Window ? parent.Window.activeFocusItem : null
     onOpened: cancelButton.forceActiveFocus()
-    onClosed: _report()
+    onClosed: {
+        if (_returnFocus)
+            _returnFocus.forceActiveFocus()
+        _report()
+    }
     Component.onDestruction: _report()
 
     Overlay.modal: Rectangle {

@@ -10,8 +10,16 @@ import Orvane.Views
 Item {
     id: notificationLayer
 
-    // Above dialogs too: notifications often report what a dialog started.
-    parent: Overlay.overlay
+    // Moves into the window's overlay once it has a window, so notifications show
+    // above dialogs too (they often report what a dialog started).
+    readonly property Item _overlay: Overlay.overlay
+    on_OverlayChanged: _moveToOverlay()
+    Component.onCompleted: _moveToOverlay()
+    function _moveToOverlay() {
+        if (_overlay && parent !== _overlay)
+            parent = _overlay
+    }
+
     anchors.fill: parent
     z: 1000
 
