@@ -39,6 +39,9 @@ public:
     bool isAtLeastExpanded() const { return _info.isAtLeastExpanded(); }
     bool isShortHeight() const { return _info.isShortHeight(); }
 
+    // The class of any width (ResponsiveBuilder asks with its own width).
+    Q_INVOKABLE int classFor(double width) const { return int(windowSizeClassFor(width)); }
+
 signals:
     void changed();
 
@@ -57,9 +60,6 @@ class WindowSizeQml : public QObject {
     QML_ATTACHED(WindowSizeAttached)
 public:
     static WindowSizeAttached* qmlAttachedProperties(QObject* object) { return new WindowSizeAttached(object); }
-
-    // For widths that are not the window's (ResponsiveBuilder).
-    Q_INVOKABLE static int classFor(double width) { return int(windowSizeClassFor(width)); }
 };
 
 // Formatting helpers for views.

@@ -62,11 +62,12 @@ FocusScope {
 
         RectangularGlow {
             anchors.fill: parent
-            anchors.topMargin: 6
+            anchors.topMargin: 4
             visible: !shell.narrow
             glowRadius: 16
             cornerRadius: panel.radius + glowRadius
-            color: shell._dark ? Qt.rgba(0, 0, 0, 0.5) : Qt.rgba(0.11, 0.14, 0.25, 0.10)
+            // Faint in light mode: the translucent panel shows the shadow's inner edge.
+            color: shell._dark ? Qt.rgba(0, 0, 0, 0.5) : Qt.rgba(0.11, 0.14, 0.25, 0.06)
         }
         Rectangle {
             anchors.fill: parent
@@ -161,7 +162,7 @@ FocusScope {
         // Keyboard users land in the sidebar once it is open.
         onEnabledChanged: {
             if (enabled)
-                forceActiveFocus(Qt.TabFocusReason)
+                forceActiveFocus(Qt.OtherFocusReason)
         }
 
         RectangularGlow {

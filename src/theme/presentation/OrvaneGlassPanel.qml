@@ -96,5 +96,13 @@ Item {
         id: contentArea
         anchors.fill: parent
         anchors.margins: panel.padding
+
+        // The content spans the panel's inner width, so text inside wraps to it.
+        Binding {
+            target: panel._first
+            property: "width"
+            value: contentArea.width
+            when: panel._first !== null
+        }
     }
 }

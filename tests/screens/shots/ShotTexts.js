@@ -29,7 +29,11 @@ const zh = {
     "Sidebar pieces": "侧边栏部件",
     "Text": "文字",
     "Timestamps": "时间戳",
-    "Wrong account or password.": "账户或密码错误。"
+    "Wrong account or password.": "账户或密码错误。",
+    "Allow photo access?": "允许访问相册？",
+    "Orvane needs photo access to attach chart screenshots and save QR codes.": "Orvane 需要访问相册以附加图表截图并保存二维码。",
+    "Not now": "暂不",
+    "Allow": "允许"
 }
 
 function t(locale, english) {

@@ -39,6 +39,10 @@ Item {
     }
 
     Component {
+        id: responsiveComponent
+        ResponsiveBuilder { }
+    }
+    Component {
         id: spyComponent
         SignalSpy { }
     }
@@ -126,6 +130,19 @@ Item {
             mouseClick(toggle)
             compare(input.echoMode, TextInput.Normal)
             compare(toggle.tip, "Hide password")
+        }
+
+        function test_sizeClassesOfTheWindowAndOfAnArea() {
+            // The test window takes the root's size: 900 x 640.
+            compare(root.WindowSize.windowSizeName, "expanded")
+            verify(root.WindowSize.isAtLeastExpanded)
+            verify(!root.WindowSize.isShortHeight)
+            const area = createTemporaryObject(responsiveComponent, root, { width: 599, height: 100 })
+            compare(area.sizeClassName, "compact")
+            area.width = 600
+            compare(area.sizeClassName, "medium")
+            area.width = 1200
+            compare(area.sizeClassName, "large")
         }
 
         function test_loadingButtonIsDisabledAndSpins() {
