@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Orvane.Shell
 import Orvane.Views
+import Orvane.Updates
 
 Item {
     id: root
@@ -41,6 +42,10 @@ Item {
     Component {
         id: responsiveComponent
         ResponsiveBuilder { }
+    }
+    Component {
+        id: bannerComponent
+        UpdateBanner { width: 400 }
     }
     Component {
         id: spyComponent
@@ -143,6 +148,13 @@ Item {
             compare(area.sizeClassName, "medium")
             area.width = 1200
             compare(area.sizeClassName, "large")
+        }
+
+        function test_updateBannerTakesNoRoom() {
+            const banner = createTemporaryObject(bannerComponent, root)
+            compare(banner.height, 0)
+            compare(banner.implicitHeight, 0)
+            verify(!banner.visible)
         }
 
         function test_loadingButtonIsDisabledAndSpins() {
