@@ -16,6 +16,11 @@ Item {
         }
     }
 
+    Component {
+        id: sizedShellComponent
+        ShellPage { }
+    }
+
     // Present in the real window too; it must not swallow clicks meant for the shell.
     TransientNotificationLayer { }
 
@@ -124,6 +129,21 @@ Item {
             keyClick(Qt.Key_Return)
             compare(ShellController.destinationIndex, 2)
             verify(!ShellController.sidebarVisible)
+        }
+
+        function test_drawerWidth_data() {
+            return [
+                { tag: "500 wide: 86 % clamped to 280", width: 500, expected: 280 },
+                { tag: "320 wide: 86 %", width: 320, expected: 320 * 0.86 },
+                { tag: "wide window: the given 220", width: 1000, expected: 220 }
+            ]
+        }
+        function test_drawerWidth(data) {
+            const shell = createTemporaryObject(sizedShellComponent, root, { width: data.width, height: 600 })
+            mouseClick(findChild(shell, "shellSidebarToggle"))
+            const drawer = findChild(shell, "shellDrawer")
+            tryVerify(() => drawer.enabled)
+            fuzzyCompare(drawer.width, data.expected, 0.01)
         }
 
         function test_toggleShowsHideWhileOpen() {
