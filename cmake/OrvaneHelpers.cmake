@@ -38,3 +38,62 @@ function(orvane_add_test name)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
   endif()
 endfunction()
+
+# orvane_add_qml_module(NAME URI <Orvane.X> [SOURCES ...] [QML_FILES ...] [RESOURCES ...] [LIBS ...])
+# The views of one subsystem as a static QML module. QML files land flat at
+# qrc:/<URI path>/<File>.qml whatever subfolder they live in, so every view of a
+# module sees the others without imports. C++ types in SOURCES register
+# themselves with QML_ELEMENT / QML_SINGLETON. Apps and view tests pick up every
+# module with orvane_link_qml_modules().
+function(orvane_add_qml_module name)
+  cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS" ${ARGN})
+  foreach(file ${ARG_QML_FILES})
+    get_filename_component(base ${file} NAME)
+    set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${base})
+  endforeach()
+  string(REPLACE "." "/" uri_path ${ARG_URI})
+  qt_add_library(${name} STATIC)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} Qt6::Qml Qt6::Quick Qt6::QuickControls2)
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  # The generated type registrations include the headers by file name.
+  foreach(file ${ARG_SOURCES})
+    get_filename_component(dir ${CMAKE_CURRENT_SOURCE_DIR}/${file} DIRECTORY)
+    target_include_directories(${name} PRIVATE ${dir})
+  endforeach()
+  set(extra)
+  if(ARG_SOURCES)
+    list(APPEND extra SOURCES ${ARG_SOURCES})
+  endif()
+  if(ARG_QML_FILES)
+    list(APPEND extra QML_FILES ${ARG_QML_FILES})
+  endif()
+  if(ARG_RESOURCES)
+    list(APPEND extra RESOURCES ${ARG_RESOURCES})
+  endif()
+  qt_add_qml_module(${name}
+    URI ${ARG_URI}
+    VERSION 1.0
+    OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/${uri_path}
+    IMPORT_PATH ${PROJECT_BINARY_DIR}/qml
+    ${extra})
+  string(REPLACE "." "_" plugin_class ${ARG_URI})
+  set_property(GLOBAL APPEND PROPERTY ORVANE_QML_PLUGINS ${name}plugin)
+  set_property(GLOBAL APPEND PROPERTY ORVANE_QML_PLUGIN_CLASSES ${plugin_class}Plugin)
+endfunction()
+
+# orvane_link_qml_modules(TARGET): links every QML module added so far into an
+# executable and imports their static plugins (Q_IMPORT_QML_PLUGIN must sit in
+# the executable itself, or the linker drops it).
+function(orvane_link_qml_modules target)
+  get_property(plugins GLOBAL PROPERTY ORVANE_QML_PLUGINS)
+  get_property(classes GLOBAL PROPERTY ORVANE_QML_PLUGIN_CLASSES)
+  set(content "// Generated: imports the static QML modules of Orvane.\n#include <QtQml/qqmlextensionplugin.h>\n")
+  foreach(class ${classes})
+    string(APPEND content "Q_IMPORT_QML_PLUGIN(${class})\n")
+  endforeach()
+  set(out ${PROJECT_BINARY_DIR}/generated/orvane_qml_imports.cpp)
+  file(CONFIGURE OUTPUT ${out} CONTENT "${content}" @ONLY)
+  target_sources(${target} PRIVATE ${out})
+  target_link_libraries(${target} PRIVATE ${plugins})
+endfunction()

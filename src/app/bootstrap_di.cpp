@@ -11,6 +11,7 @@
 #include "realtime/application/realtime_bindings.h"
 #include "privacy/data/consent_store.h"
 #include "shell/application/shell_bindings.h"
+#include "updates/application/updates_bindings.h"
 #include "transport/application/live_transport.h"
 #include "transport/application/transport_bindings.h"
 
@@ -52,5 +53,6 @@ void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lock
     RealtimeBindings::registerMcpStatus();                                            // 14
     RealtimeBindings::registerDispatcher();                                           // 19
 
-    ShellBindings::registerServices(prefs);                                           // 27, 28
+    UpdatesBindings::registerServices();                                              // 26
+    ShellBindings::registerServices(prefs);                                           // 27, 28, 29
 }

@@ -1,10 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Orvane.Services
+import QtQuick.Layouts
+import Orvane.Theme
+import Orvane.Views
+import Orvane.Shell
+import Orvane.Updates
 
-// The root view: theme, language and the two named routes. The home chain of
-// gates and the shell plug in here as they arrive.
+// The root view: title, theme, language and the two named routes. Until the
+// sign-in gates arrive, the home is the update strip above the shell.
 ApplicationWindow {
     id: app
 
@@ -17,7 +21,18 @@ ApplicationWindow {
 
     Material.theme: ThemeController.materialMode === 0 ? Material.Light
                   : ThemeController.materialMode === 1 ? Material.Dark : Material.System
-    Material.accent: Material.Indigo
+    Material.accent: OrvaneTheme.scheme.primary
+    Material.primary: OrvaneTheme.scheme.primary
+    Material.foreground: OrvaneTheme.tokens.ink
+    Material.background: OrvaneTheme.components.scaffoldBackground
+    color: OrvaneTheme.tokens.canvasTop
+
+    // The theme follows the effective colour mode (Material resolves "system").
+    Binding {
+        target: OrvaneTheme
+        property: "dark"
+        value: app.Material.theme === Material.Dark
+    }
 
     // Named routes, kept as the app names them.
     readonly property var routes: ({
@@ -36,6 +51,7 @@ ApplicationWindow {
 
     StackView {
         id: router
+        objectName: "router"
         anchors.fill: parent
         initialItem: home
         focus: true
@@ -43,27 +59,47 @@ ApplicationWindow {
 
     Component {
         id: home
-        PlaceholderPage {
-            title: qsTr("Orvane")
-            line: qsTr("Welcome. Sign-in arrives in the next release.")
+        FocusScope {
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+                UpdateBanner {
+                    Layout.fillWidth: true
+                }
+                ShellPage {
+                    objectName: "shellPage"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    focus: true
+                    onOpenRoute: (name) => app.pushNamed(name)
+                }
+            }
         }
     }
 
     Component {
         id: routeChat
-        PlaceholderPage {
+        OrvanePageFrame {
             title: qsTr("Chat")
-            line: qsTr("Not available yet.")
             onBack: router.pop()
+            NotAvailablePage {
+                title: qsTr("Chat")
+                iconName: "conversations"
+            }
         }
     }
 
     Component {
         id: routeAdmin
-        PlaceholderPage {
-            title: qsTr("User administration")
-            line: qsTr("Not available yet.")
+        OrvanePageFrame {
+            title: qsTr("Admin")
             onBack: router.pop()
+            NotAvailablePage {
+                title: qsTr("User administration")
+                iconName: "admin"
+            }
         }
     }
+
+    TransientNotificationLayer { }
 }

@@ -4,24 +4,74 @@
 <context>
     <name>OrvaneApp</name>
     <message>
-        <source>Orvane</source>
-        <translation>Orvane</translation>
-    </message>
-    <message>
-        <source>Welcome. Sign-in arrives in the next release.</source>
-        <translation>欢迎。登录功能将在下一版本提供。</translation>
-    </message>
-    <message>
         <source>Chat</source>
         <translation>对话</translation>
     </message>
     <message>
-        <source>Not available yet.</source>
-        <translation>暂不可用。</translation>
+        <source>Admin</source>
+        <translation>管理</translation>
     </message>
     <message>
         <source>User administration</source>
         <translation>用户管理</translation>
+    </message>
+</context>
+<context>
+    <name>NotAvailablePage</name>
+    <message>
+        <source>Not available yet.</source>
+        <translation>暂不可用。</translation>
+    </message>
+</context>
+<context>
+    <name>OrvanePageFrame</name>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+</context>
+<context>
+    <name>ShellDestinations</name>
+    <message>
+        <source>Conversations</source>
+        <translation>对话</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>WeChat</source>
+        <translation>微信</translation>
+    </message>
+</context>
+<context>
+    <name>ShellPage</name>
+    <message>
+        <source>Hide navigation</source>
+        <translation>隐藏导航</translation>
+    </message>
+    <message>
+        <source>Show navigation</source>
+        <translation>显示导航</translation>
+    </message>
+</context>
+<context>
+    <name>ShellSidebar</name>
+    <message>
+        <source>Admin</source>
+        <translation>管理</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>退出登录</translation>
+    </message>
+</context>
+<context>
+    <name>TransientNotificationLayer</name>
+    <message>
+        <source>Dismiss</source>
+        <translation>关闭</translation>
     </message>
 </context>
 </TS>

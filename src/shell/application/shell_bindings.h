@@ -5,6 +5,6 @@
 class PreferencesStore;
 
 struct ShellBindings {
-    // Theme and locale controllers (the shell controller joins with the shell screens).
+    // Theme, locale and shell controllers, in that order.
     static void registerServices(std::shared_ptr<PreferencesStore> prefs);
 };

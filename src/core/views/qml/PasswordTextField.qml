@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import Orvane.Theme
+
+// A password input, hidden by default, with an eye button that shows or hides it.
+OrvaneTextField {
+    id: root
+
+    property string identifier
+    property string visibilityToggleIdentifier
+    property var autofillHints: []
+    property bool revealed: false
+
+    field.objectName: identifier
+    echoMode: revealed ? TextInput.Normal : TextInput.Password
+    // No predictive rewriting of what is typed while it is hidden.
+    inputMethodHints: revealed ? Qt.ImhNone : (Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase)
+    field.passwordCharacter: "•"
+    trailingSpace: 34
+
+    AbstractButton {
+        id: toggle
+        objectName: root.visibilityToggleIdentifier
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.right: parent.right
+        width: 32
+        height: 32
+        focusPolicy: Qt.StrongFocus
+        // The same words in both languages.
+        readonly property string tip: root.revealed ? "Hide password" : "Show password"
+        Accessible.name: tip
+        ToolTip.visible: hovered || visualFocus
+        ToolTip.text: tip
+        ToolTip.delay: 500
+        onClicked: root.revealed = !root.revealed
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+
+        background: Rectangle {
+            radius: 6
+            color: toggle.hovered || toggle.visualFocus ? OrvaneTheme.alpha(OrvaneTheme.tokens.ink, 0.06) : "transparent"
+        }
+        contentItem: Item {
+            OrvaneIcon {
+                anchors.centerIn: parent
+                name: root.revealed ? "eye_off" : "eye"
+                size: 18
+                color: OrvaneTheme.tokens.inkMuted
+            }
+        }
+    }
+}

@@ -1,0 +1,147 @@
+// Writes PNG screenshots of views for people to look at: every shot listed in
+// shots.json, in each of its window sizes, colour modes and languages.
+//
+//   orvane_screens --out DIR [--only TEXT] [--list]
+
+#include "core/prefs/preferences_store.h"
+#include "core/registry/service_registry.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "screen_services.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Language {
+    std::unique_ptr<QTranslator> translator;
+
+    void apply(const QString& lang, QQmlEngine& engine)
+    {
+        if (translator) {
+            QCoreApplication::removeTranslator(translator.get());
+            translator.reset();
+        }
+        if (lang == QLatin1String("zh")) {
+            translator = std::make_unique<QTranslator>();
+            if (!translator->load(QStringLiteral(":/i18n/orvane_zh_CN.qm")))
+                std::fprintf(stderr, "[screens] Chinese translation missing\n");
+            QCoreApplication::installTranslator(translator.get());
+        }
+        LocalizationScope::setCurrent(&AppLocalizations::lookupAppLocalizations(lang));
+        QLocale::setDefault(QLocale(lang == QLatin1String("zh") ? QStringLiteral("zh_CN") : QStringLiteral("en_US")));
+        engine.retranslate();
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("orvane-screens"));
+
+    QCommandLineParser cli;
+    cli.addHelpOption();
+    QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Folder for the PNGs."), QStringLiteral("DIR"),
+        QStringLiteral("screens"));
+    QCommandLineOption onlyOption(QStringLiteral("only"), QStringLiteral("Only shots whose name contains TEXT."),
+        QStringLiteral("TEXT"));
+    QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("List the shots and stop."));
+    cli.addOptions({ outOption, onlyOption, listOption });
+    cli.process(app);
+
+    const QDir screensDir(QStringLiteral(ORVANE_SCREENS_DIR));
+    QFile shotsFile(screensDir.filePath(QStringLiteral("shots.json")));
+    if (!shotsFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "[screens] cannot read %s\n", qPrintable(shotsFile.fileName()));
+        return 2;
+    }
+    const QJsonArray shots = QJsonDocument::fromJson(shotsFile.readAll()).object().value(QStringLiteral("shots")).toArray();
+
+    QTemporaryDir home;
+    auto prefs = std::make_shared<PreferencesStore>(home.filePath(QStringLiteral("screens.ini")));
+    registerScreenServices(prefs);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.load(QUrl::fromLocalFile(screensDir.filePath(QStringLiteral("ScreenHost.qml"))));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    Language language;
+
+    const QDir out(cli.value(outOption));
+    QDir().mkpath(out.path());
+    int written = 0;
+    for (const QJsonValue& value : shots) {
+        const QJsonObject shot = value.toObject();
+        const QString name = shot.value(QStringLiteral("name")).toString();
+        if (cli.isSet(onlyOption) && !name.contains(cli.value(onlyOption)))
+            continue;
+        const QUrl source = QUrl::fromLocalFile(screensDir.filePath(shot.value(QStringLiteral("qml")).toString()));
+        const QJsonArray sizes = shot.value(QStringLiteral("sizes")).toArray({ QJsonArray { 1280, 800 } });
+        const QJsonArray themes = shot.value(QStringLiteral("themes")).toArray({ QStringLiteral("dark"), QStringLiteral("light") });
+        const QJsonArray langs = shot.value(QStringLiteral("languages")).toArray({ QStringLiteral("en"), QStringLiteral("zh") });
+        const int settleMs = shot.value(QStringLiteral("settleMs")).toInt(700);
+        for (const QJsonValue& size : sizes) {
+            for (const QJsonValue& theme : themes) {
+                for (const QJsonValue& lang : langs) {
+                    const int w = size.toArray().at(0).toInt();
+                    const int h = size.toArray().at(1).toInt();
+                    const QString file = QStringLiteral("%1-%2x%3-%4-%5.png")
+                                             .arg(name).arg(w).arg(h).arg(theme.toString(), lang.toString());
+                    if (cli.isSet(listOption)) {
+                        std::printf("%s\n", qPrintable(file));
+                        continue;
+                    }
+                    window->setProperty("shotSource", QUrl());
+                    wait(50);
+                    window->resize(w, h);
+                    window->setProperty("dark", theme.toString() == QLatin1String("dark"));
+                    language.apply(lang.toString(), engine);
+                    window->setProperty("shotSource", source);
+                    wait(settleMs);
+                    const QImage image = window->grabWindow();
+                    if (image.isNull() || !image.save(out.filePath(file))) {
+                        std::fprintf(stderr, "[screens] could not write %s\n", qPrintable(file));
+                        return 1;
+                    }
+                    std::printf("%s\n", qPrintable(out.filePath(file)));
+                    ++written;
+                }
+            }
+        }
+    }
+    window->setProperty("shotSource", QUrl());
+    ServiceRegistry::instance().disposeAll();
+    if (!cli.isSet(listOption) && written == 0) {
+        std::fprintf(stderr, "[screens] no shot matched\n");
+        return 1;
+    }
+    return 0;
+}
