@@ -90,8 +90,10 @@ void ChatController::_onLiveState(ChatTransport::LiveState state)
     _liveState = state;
     emit liveStateChanged();
     if (state == ChatTransport::LiveState::closed || state == ChatTransport::LiveState::error) {
-        for (auto& [id, session] : _sessions)
+        for (auto& [id, session] : _sessions) {
+            MessageListModel::Batch batch(*session->messages());
             _assembler->applyTransportDrop(*session);
+        }
     }
 }
 
@@ -231,6 +233,7 @@ void ChatController::sendUserMessage(const QString& text, const std::optional<Im
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() && !attachment)
         return;
+    std::optional<MessageListModel::Batch> batch(std::in_place, *state->messages());
     _assembler->finalizeStaleStreaming(*state);
     const ChatMessagePtr user
         = makeChatMessage(_newId(), MessageRole::user, { .text = trimmed, .createdAt = _now(), .image = attachment });
@@ -241,6 +244,7 @@ void ChatController::sendUserMessage(const QString& text, const std::optional<Im
     UserInputEvent event { *_activeSessionId, trimmed, _locale(), user->id, {} };
     if (attachment)
         event.attachments.push_back(*attachment);
+    batch.reset();
     _transport->send(event);
 }
 
@@ -285,6 +289,7 @@ void ChatController::editUserMessage(const QString& targetId, const QString& new
     if (!target)
         return;
 
+    std::optional<MessageListModel::Batch> batch(std::in_place, *state->messages());
     _assembler->finalizeStaleStreaming(*state);
     messages.removeFrom(messages.indexOf(target.get()) + 1);
     const QString oldId = target->id;
@@ -294,6 +299,7 @@ void ChatController::editUserMessage(const QString& targetId, const QString& new
     messages.notifyChanged();
     messages.append(makeChatMessage(_newId(), MessageRole::assistant, { .streaming = true }));
     state->setIsStreaming(true);
+    batch.reset();
 
     _transport->send(EditUserMessageEvent { *_activeSessionId, oldId, target->id, trimmed, _locale() });
 }

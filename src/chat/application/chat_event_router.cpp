@@ -35,7 +35,9 @@ void ChatEventRouter::handle(const ServerEvent& event) const
     const std::optional<QString> sessionId = sessionIdOf(event);
     if (!sessionId)
         return;
-    _dispatch(_hooks.ensure(*sessionId), event);
+    SessionState& state = _hooks.ensure(*sessionId);
+    MessageListModel::Batch batch(*state.messages());
+    _dispatch(state, event);
 }
 
 void ChatEventRouter::_scheduledTaskCompleted(const ScheduledTaskCompletedEvent& event) const

@@ -18,7 +18,9 @@ QVariant JsonListModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const Json& item = _rows[size_t(index.row())];
-    if (role == ItemRole || role == Qt::DisplayRole)
+    if (role == Qt::DisplayRole)
+        return toQ(item.dump());
+    if (role == ItemRole)
         return jsonToVariant(item);
     const int k = role - ItemRole - 1;
     if (k < 0 || k >= _keys.size())

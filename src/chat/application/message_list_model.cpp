@@ -84,6 +84,28 @@ QVariantMap chatMessageToVariant(const ChatMessage& message)
     return map;
 }
 
+MessageListModel::Batch::Batch(MessageListModel& model)
+    : _model(model)
+{
+    ++_model._batchDepth;
+}
+
+MessageListModel::Batch::~Batch()
+{
+    if (--_model._batchDepth == 0 && _model._changedPending) {
+        _model._changedPending = false;
+        emit _model.changed();
+    }
+}
+
+void MessageListModel::_emitChanged()
+{
+    if (_batchDepth > 0)
+        _changedPending = true;
+    else
+        emit changed();
+}
+
 int MessageListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(_rows.size());
@@ -137,7 +159,7 @@ void MessageListModel::appendAll(ChatMessageList messages)
     if (messages.empty())
         return;
     _insert(int(_rows.size()), std::move(messages));
-    emit changed();
+    _emitChanged();
 }
 
 void MessageListModel::prepend(ChatMessageList messages)
@@ -145,7 +167,7 @@ void MessageListModel::prepend(ChatMessageList messages)
     if (messages.empty())
         return;
     _insert(0, std::move(messages));
-    emit changed();
+    _emitChanged();
 }
 
 void MessageListModel::removeAt(int row)
@@ -155,7 +177,7 @@ void MessageListModel::removeAt(int row)
     _seen.erase(_seen.begin() + row);
     endRemoveRows();
     emit countChanged();
-    emit changed();
+    _emitChanged();
 }
 
 void MessageListModel::removeFrom(int row)
@@ -167,7 +189,7 @@ void MessageListModel::removeFrom(int row)
     _seen.erase(_seen.begin() + row, _seen.end());
     endRemoveRows();
     emit countChanged();
-    emit changed();
+    _emitChanged();
 }
 
 void MessageListModel::replaceAt(int row, ChatMessagePtr message)
@@ -176,7 +198,7 @@ void MessageListModel::replaceAt(int row, ChatMessagePtr message)
     _rows[size_t(row)] = std::move(message);
     const QModelIndex at = index(row);
     emit dataChanged(at, at);
-    emit changed();
+    _emitChanged();
 }
 
 void MessageListModel::assign(ChatMessageList messages)
@@ -193,7 +215,7 @@ void MessageListModel::assign(ChatMessageList messages)
         _insert(0, std::move(messages));
     else
         emit countChanged();
-    emit changed();
+    _emitChanged();
 }
 
 void MessageListModel::notifyChanged()
@@ -211,5 +233,5 @@ void MessageListModel::notifyChanged()
             first = -1;
         }
     }
-    emit changed();
+    _emitChanged();
 }

@@ -43,6 +43,21 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
+    // Holds changed() back until the outermost batch ends, then emits it once if
+    // anything changed. One event may remove, add and touch several entries; the
+    // display rows should see only where it ended, or rows would be dropped and
+    // re-made (losing their view state) for a state that lasted a few calls.
+    class Batch {
+    public:
+        explicit Batch(MessageListModel& model);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        MessageListModel& _model;
+    };
+
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -72,6 +87,10 @@ signals:
 
 private:
     void _insert(int row, ChatMessageList messages);
+    void _emitChanged();
+
+    int _batchDepth = 0;
+    bool _changedPending = false;
 
     ChatMessageList _rows;
     std::vector<quint64> _seen; // revision of each row as last signalled
