@@ -6,7 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QTest>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 #include <vector>

@@ -148,7 +148,7 @@ void DisplayItemListModel::_reconcileMiddle(std::vector<ChatListItem>& next, siz
     size_t curEnd = oldEnd;
     size_t j = from;
     while (j < nextEnd) {
-        if (i < curEnd && _rows[i].item.key == next[j].key) {
+        if (i < curEnd && sameRowKey(_rows[i].item.key, next[j].key)) {
             --kept[next[j].key];
             ++i;
             ++j;
@@ -184,11 +184,11 @@ void DisplayItemListModel::setItems(std::vector<ChatListItem> next)
 {
     const size_t oldCount = _rows.size();
     size_t prefix = 0;
-    while (prefix < oldCount && prefix < next.size() && _rows[prefix].item.key == next[prefix].key)
+    while (prefix < oldCount && prefix < next.size() && sameRowKey(_rows[prefix].item.key, next[prefix].key))
         ++prefix;
     size_t suffix = 0;
     while (suffix < oldCount - prefix && suffix < next.size() - prefix
-        && _rows[oldCount - 1 - suffix].item.key == next[next.size() - 1 - suffix].key)
+        && sameRowKey(_rows[oldCount - 1 - suffix].item.key, next[next.size() - 1 - suffix].key))
         ++suffix;
 
     if (prefix + suffix < oldCount || prefix + suffix < next.size())

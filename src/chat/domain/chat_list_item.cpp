@@ -29,7 +29,7 @@ bool isWorkingPart(const ChatMessage& m)
 ChatListItem ChatListItem::forMessage(ChatMessagePtr message, bool expandedHint)
 {
     ChatListItem item;
-    item.key = QStringLiteral("m:") + message->id;
+    item.key = message->rowKey();
     item.message = std::move(message);
     item.expandedHint = expandedHint;
     return item;
@@ -68,24 +68,6 @@ ChatMessageList ChatListItem::entries() const
     if (working)
         return *working;
     return { message };
-}
-
-int ChatListItem::entryCount() const
-{
-    if (toolRun)
-        return int(toolRun->size());
-    if (working)
-        return int(working->size());
-    return 1;
-}
-
-const ChatMessagePtr& ChatListItem::entryAt(int i) const
-{
-    if (toolRun)
-        return (*toolRun)[size_t(i)];
-    if (working)
-        return (*working)[size_t(i)];
-    return message;
 }
 
 std::vector<ChatListItem> groupForDisplay(const ChatMessageList& messages)

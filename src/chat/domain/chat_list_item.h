@@ -27,9 +27,21 @@ struct ChatListItem {
     Kind kind() const;
     // The entries the row stands for, in order (one for a message row).
     ChatMessageList entries() const;
-    int entryCount() const;
-    const ChatMessagePtr& entryAt(int i) const;
+    int entryCount() const
+    {
+        return toolRun ? int(toolRun->size()) : working ? int(working->size()) : 1;
+    }
+    const ChatMessagePtr& entryAt(int i) const
+    {
+        return toolRun ? (*toolRun)[size_t(i)] : working ? (*working)[size_t(i)] : message;
+    }
 };
+
+// Key equality that is free when both keys are the same shared string.
+inline bool sameRowKey(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
 
 // Turns the messages into rows: per turn the user's message, then, while the turn
 // is live, each message with consecutive tool chips grouped into runs, and once

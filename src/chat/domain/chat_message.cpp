@@ -38,6 +38,16 @@ void ChatMessage::finish(const QDateTime& now)
     touch();
 }
 
+const QString& ChatMessage::rowKey() const
+{
+    // A new id is a new string; the cache holds a shared copy of the one it was built from.
+    if (_rowKey.isEmpty() || _rowKeyOf.constData() != id.constData() || _rowKeyOf.size() != id.size()) {
+        _rowKeyOf = id;
+        _rowKey = QStringLiteral("m:") + id;
+    }
+    return _rowKey;
+}
+
 ChatMessagePtr makeChatMessage(QString id, MessageRole role, ChatMessageInit init)
 {
     return std::make_shared<ChatMessage>(std::move(id), role, std::move(init));

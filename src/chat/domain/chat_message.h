@@ -62,6 +62,14 @@ struct ChatMessage {
 
     // Stops streaming at `now`.
     void finish(const QDateTime& now);
+
+    // "m:" followed by the id: the key of this entry's display row. Built once per
+    // id, because the rows are regrouped on every delta.
+    const QString& rowKey() const;
+
+private:
+    mutable QString _rowKey;
+    mutable QString _rowKeyOf;
 };
 
 using ChatMessagePtr = std::shared_ptr<ChatMessage>;
