@@ -1,78 +1,17 @@
-#include "chat/application/chat_controller.h"
-#include "chat_test_support.h"
-#include "core/prefs/preferences_store.h"
+#include "chat_controller_fixture.h"
 #include "support/wait_for.h"
-#include "transcript_server.h"
 
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-struct Fixture {
-    QTemporaryDir dir;
-    std::shared_ptr<PreferencesStore> prefs = std::make_shared<PreferencesStore>(dir.filePath("p.ini"));
-    TranscriptServer kernel;
-    TranscriptApi api { kernel.http };
-    LastSeenStore lastSeen { [this] { return prefs; } };
-    std::shared_ptr<FakeChatTransport> transport = std::make_shared<FakeChatTransport>();
-    std::vector<McpStatusEvent> statuses;
-    std::function<std::optional<QString>()> locale = [] { return std::optional<QString>("en"); };
-    int refreshes = 0;
-    std::optional<QString> refreshedToken;
-    ChatController controller { lastSeen, [this] { return locale(); },
-        [this](const McpStatusEvent& e) { statuses.push_back(e); },
-        [this]() -> QCoro::Task<std::optional<QString>> {
-            ++refreshes;
-            co_return refreshedToken;
-        },
-        api, transport };
-    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
-
-    Fixture()
-    {
-        controller.setUuidGenerator(sequentialIds());
-        controller.setClock(tickingClock());
-        controller.setLocalizationsProvider([] { return nullptr; });
-        controller.onStart();
-    }
-
-    // A new conversation, opened; the start_session frame is dropped from the record.
-    QString open()
-    {
-        controller.startNewSession();
-        transport->sent.clear();
-        watch();
-        return *controller.activeSessionId();
-    }
-    void watch()
-    {
-        for (QAbstractItemModel* m : std::initializer_list<QAbstractItemModel*> {
-                 controller.messages(), controller.displayItems(), controller.todos(), controller.toolRuns() })
-            testers.push_back(std::make_unique<QAbstractItemModelTester>(m, QAbstractItemModelTester::FailureReportingMode::QtTest));
-    }
-    // A frame of the conversation: its type, its session and the given members ("a":1,"b":2).
-    void deliver(const QString& sessionId, const char* type, const std::string& members = {})
-    {
-        Json frame = Json { { "type", type }, { "sessionId", sessionId.toStdString() } };
-        frame.update(Json::parse("{" + members + "}"));
-        transport->deliver(frame.dump().c_str());
-    }
-    const SessionState& active() const { return *controller.session(*controller.activeSessionId()); }
-    Json lastSent() const { return transport->sent.back(); }
-};
-
-} // namespace
-
+// Composing, editing, cancelling and answering requests; events routed into conversations.
 class TestChatController : public QObject {
     Q_OBJECT
 
 private slots:
     void startNewSessionOpensAndAnnounces()
     {
-        Fixture f;
+        ControllerFixture f;
         QSignalSpy opened(&f.controller, &ChatController::activeSessionIdChanged);
         f.controller.startNewSession();
         QCOMPARE(f.controller.activeSessionId(), std::optional<QString>("id1"));
@@ -83,7 +22,7 @@ private slots:
 
     void sendTrimsAppendsAndSends()
     {
-        Fixture f;
+        ControllerFixture f;
         const QString s = f.open();
         QSignalSpy streaming(&f.controller, &ChatController::isStreamingChanged);
         f.controller.sendUserMessage(QStringLiteral("  hi \n"));
@@ -100,7 +39,7 @@ private slots:
 
     void sendRulesForEmptyTextAndImages()
     {
-        Fixture f;
+        ControllerFixture f;
         f.open();
         f.controller.sendUserMessage(QStringLiteral("   "));
         QVERIFY(f.transport->sent.empty());
@@ -118,7 +57,7 @@ private slots:
 
     void localeLookupFailureSendsNoLocale()
     {
-        Fixture f;
+        ControllerFixture f;
         f.open();
         f.locale = []() -> std::optional<QString> { throw std::runtime_error("no locale"); };
         f.controller.sendUserMessage(QStringLiteral("hi"));
@@ -127,7 +66,7 @@ private slots:
 
     void sendWithoutAnOpenConversationDoesNothing()
     {
-        Fixture f;
+        ControllerFixture f;
         f.controller.sendUserMessage(QStringLiteral("hi"));
         QVERIFY(f.transport->sent.empty());
         QCOMPARE(f.controller.messages()->count(), 0);
@@ -135,7 +74,7 @@ private slots:
 
     void sendWhileDisconnectedFailsAfterLocalChanges()
     {
-        Fixture f;
+        ControllerFixture f;
         f.open();
         f.transport->connected = false;
         QVERIFY_THROWS_EXCEPTION(ChatTransportNotConnected, f.controller.sendUserMessage(QStringLiteral("hi")));
@@ -152,7 +91,7 @@ private slots:
 
     void aFullTurnThroughTheRouter()
     {
-        Fixture f;
+        ControllerFixture f;
         const QString s = f.open();
         f.controller.sendUserMessage(QStringLiteral("weather?"));
         f.deliver(s, "thinking_delta", R"("delta":"Let me look")");
@@ -169,7 +108,7 @@ private slots:
 
     void aToolCallDoesNotRemakeTheRowsAroundIt()
     {
-        Fixture f;
+        ControllerFixture f;
         const QString s = f.open();
         f.controller.sendUserMessage(QStringLiteral("go"));
         f.deliver(s, "thinking_delta", R"("delta":"plan")");
@@ -190,7 +129,7 @@ private slots:
 
     void deltasChangeOneRow()
     {
-        Fixture f;
+        ControllerFixture f;
         const QString s = f.open();
         f.controller.sendUserMessage(QStringLiteral("go"));
         f.deliver(s, "content_delta", R"("delta":"a")");
@@ -212,7 +151,7 @@ private slots:
 
     void editReplacesTheMessageAndEverythingAfterIt()
     {
-        Fixture f;
+        ControllerFixture f;
         const QString s = f.open();
         for (const char* text : { "one", "two", "three" }) {
             f.controller.sendUserMessage(QString::fromLatin1(text));
@@ -253,7 +192,7 @@ private slots:
     void editIsRefused()
     {
         QFETCH(QString, why);
-        Fixture f;
+        ControllerFixture f;
         const QString s = f.open();
         f.controller.sendUserMessage(QStringLiteral("one"));
         f.deliver(s, "content_delta", R"("delta":"answer")");
@@ -272,7 +211,7 @@ private slots:
 
     void cancelAsksTheKernelOnly()
     {
-        Fixture f;
+        ControllerFixture f;
         const QString s = f.open();
         f.controller.sendUserMessage(QStringLiteral("go"));
         f.controller.cancel();
@@ -285,7 +224,7 @@ private slots:
 
     void permissionAndQuestionRequests()
     {
-        Fixture f;
+        ControllerFixture f;
         const QString s = f.open();
         QSignalSpy permission(&f.controller, &ChatController::activePermissionRequestChanged);
         QSignalSpy question(&f.controller, &ChatController::activeQuestionRequestChanged);
@@ -317,7 +256,7 @@ private slots:
 
     void permissionResolvedElsewhere()
     {
-        Fixture f;
+        ControllerFixture f;
         const QString s = f.open();
         f.deliver(s, "permission_request", R"("requestId":"r1","toolName":"Bash")");
         f.controller.onPermissionResolved(QStringLiteral("r1"), QStringLiteral("unknown-session"));
@@ -329,7 +268,7 @@ private slots:
 
     void eventsReachTheirOwnConversation()
     {
-        Fixture f;
+        ControllerFixture f;
         const QString s = f.open();
         f.deliver("elsewhere", "content_delta", R"("delta":"x")");
         QVERIFY(f.controller.session("elsewhere"));
@@ -367,7 +306,7 @@ private slots:
         QFETCH(QString, frame);
         QFETCH(QString, entry);
         QFETCH(QString, notice);
-        Fixture f;
+        ControllerFixture f;
         QSignalSpy toast(&f.controller, &ChatController::transientNotification);
         // With nothing open only the notice appears.
         f.transport->deliver(frame.toUtf8().constData());
@@ -380,146 +319,6 @@ private slots:
         f.transport->deliver(frame.toUtf8().constData());
         QCOMPARE(picture(f.active()), QStringList { entry });
         QVERIFY(!f.controller.session("other"));
-    }
-
-    void lostConnectionRepairsEveryStreamingConversation()
-    {
-        Fixture f;
-        const QString a = f.open();
-        f.controller.sendUserMessage(QStringLiteral("first"));
-        f.deliver(a, "content_delta", R"("delta":"partial")");
-        const QString b = f.open();
-        f.controller.sendUserMessage(QStringLiteral("second"));
-        f.deliver("idle", "content_delta", R"("delta":"x")");
-        f.deliver("idle", "message_stop");
-        QSignalSpy live(&f.controller, &ChatController::liveStateChanged);
-
-        f.transport->publish(ChatTransport::LiveState::closed);
-        f.transport->publish(ChatTransport::LiveState::error);
-
-        QCOMPARE(f.controller.liveState(), ChatTransport::LiveState::error);
-        QCOMPARE(live.size(), 2);
-        const QString notice = QStringLiteral("system:Error: connection lost while waiting for a reply.");
-        QCOMPARE(picture(*f.controller.session(a)), (QStringList { "user:first", "assistant:partial", notice }));
-        QCOMPARE(picture(*f.controller.session(b)), (QStringList { "user:second", "assistant:", notice }));
-        QCOMPARE(picture(*f.controller.session("idle")), QStringList { "assistant:x" });
-        QVERIFY(!f.controller.isStreaming());
-
-        f.transport->publish(ChatTransport::LiveState::authed);
-        QCOMPARE(f.controller.liveState(), ChatTransport::LiveState::authed);
-    }
-
-    void resumeLoadsRegistersAndResumes()
-    {
-        Fixture f;
-        f.kernel.serve(transcriptPage("u:hi a:hello", "e", "older"));
-        QSignalSpy opened(&f.controller, &ChatController::activeSessionIdChanged);
-        waitForTask(f.controller.resumeSession(QStringLiteral("s9")));
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(picture(f.active()), (QStringList { "user:hi", "assistant:hello" }));
-        QCOMPARE(f.transport->registrations.size(), size_t(1));
-        QCOMPARE(f.transport->registrations[0].first, std::optional<QString>("s9"));
-        QCOMPARE(f.transport->registrations[0].second, std::optional<QString>("e2"));
-        QCOMPARE(f.lastSent().dump(), std::string(R"({"type":"resume_session","sessionId":"s9","afterUuid":"e2"})"));
-        QCOMPARE(f.controller.displayItems()->count(), 2);
-
-        // Offline: the resume frame is left to the transport's next authentication.
-        f.transport->connected = false;
-        waitForTask(f.controller.resumeSession(QStringLiteral("s8")));
-        QCOMPARE(f.controller.activeSessionId(), std::optional<QString>("s8"));
-        QCOMPARE(f.transport->registrations.back().first, std::optional<QString>("s8"));
-    }
-
-    void resumingAStreamingConversationOnlyRegistersIt()
-    {
-        Fixture f;
-        const QString s = f.open();
-        f.controller.sendUserMessage(QStringLiteral("go"));
-        f.controller.startNewSession();
-        const int requests = f.kernel.paths().size();
-        const size_t sent = f.transport->sent.size();
-        waitForTask(f.controller.resumeSession(s));
-        QCOMPARE(f.controller.activeSessionId(), std::optional<QString>(s));
-        QCOMPARE(f.kernel.paths().size(), requests);
-        QCOMPARE(f.transport->sent.size(), sent);
-        QCOMPARE(f.transport->registrations.back().first, std::optional<QString>(s));
-        QCOMPARE(picture(f.active()), (QStringList { "user:go", "assistant:*" }));
-    }
-
-    void aSupersededResumeDoesNotClaimTheTransport()
-    {
-        Fixture f;
-        f.kernel.serve(transcriptPage("u:hi", "e"));
-        auto first = f.controller.resumeSession(QStringLiteral("a"));
-        auto second = f.controller.resumeSession(QStringLiteral("b"));
-        waitForTask(std::move(first));
-        waitForTask(std::move(second));
-        QCOMPARE(f.controller.activeSessionId(), std::optional<QString>("b"));
-        QCOMPARE(f.transport->registrations.size(), size_t(1));
-        QCOMPARE(f.transport->registrations[0].first, std::optional<QString>("b"));
-        QCOMPARE(f.transport->sentTypes(), QStringList { "resume_session" });
-        QCOMPARE(picture(*f.controller.session("a")), QStringList { "user:hi" });
-    }
-
-    void sessionResumedEventReloadsTheConversation()
-    {
-        Fixture f;
-        f.kernel.serve(transcriptPage("u:hi a:hello", "e"));
-        waitForTask(f.controller.resumeSession(QStringLiteral("s1")));
-        f.kernel.serve(transcriptPage("u:hi a:hello u:more a:done", "e"));
-        f.transport->deliver(R"({"type":"session_resumed","sessionId":"s1","messageCount":4})");
-        QTRY_COMPARE(f.active().messages()->count(), 4);
-        QTRY_COMPARE(f.transport->registrations.back().second, std::optional<QString>("e4"));
-    }
-
-    void tenantEventsAppendNewEntries()
-    {
-        Fixture f;
-        f.kernel.serve(transcriptPage("u:hi a:hello", "e"));
-        waitForTask(f.controller.resumeSession(QStringLiteral("s1")));
-        const int requests = f.kernel.paths().size();
-        waitForTask(f.controller.applyTenantEvent(QStringLiteral("never-opened")));
-        QCOMPARE(f.kernel.paths().size(), requests);
-
-        f.kernel.serve(transcriptPage("u:from_phone", "p"));
-        waitForTask(f.controller.applyTenantEvent(QStringLiteral("s1")));
-        QCOMPARE(f.kernel.paths().last(), QByteArray("/v1/sessions/s1/transcript?limit=50&cursor=e2"));
-        QCOMPARE(picture(f.active()).last(), QStringLiteral("user:from phone"));
-        QCOMPARE(f.transport->registrations.back().second, std::optional<QString>("p1"));
-    }
-
-    void loadOlderThroughTheController()
-    {
-        Fixture f;
-        waitForTask(f.controller.loadOlderTranscript());
-        QCOMPARE(f.kernel.paths().size(), 0);
-        f.kernel.serve(transcriptPage("u:new", "n", "c1"));
-        waitForTask(f.controller.resumeSession(QStringLiteral("s1")));
-        f.kernel.serve(transcriptPage("u:old", "o"));
-        QSignalSpy loading(&f.controller, &ChatController::isLoadingOlderChanged);
-        waitForTask(f.controller.loadOlderTranscript());
-        QCOMPARE(picture(f.active()), (QStringList { "user:old", "user:new" }));
-        QCOMPARE(loading.size(), 2);
-    }
-
-    void reconnectFromTerminalNeedsAFreshToken()
-    {
-        Fixture f;
-        waitForTask(f.controller.reconnectFromTerminal());
-        QCOMPARE(f.refreshes, 1);
-        QVERIFY(f.transport->connectTokens.empty());
-        f.refreshedToken = QStringLiteral("fresh");
-        waitForTask(f.controller.reconnectFromTerminal());
-        QCOMPARE(f.transport->connectTokens, std::vector<QString> { "fresh" });
-    }
-
-    void closeStopsListening()
-    {
-        Fixture f;
-        const QString s = f.open();
-        f.controller.onClose();
-        f.deliver(s, "content_delta", R"("delta":"late")");
-        QCOMPARE(f.active().messages()->count(), 0);
     }
 };
 

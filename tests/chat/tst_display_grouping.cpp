@@ -8,11 +8,11 @@ namespace {
 // Builds a list from a compact description: "u", "a", "t" (thinking), "v" (verify),
 // "T" (tool chip), "V" (tool with a visual), "N" (tool without a name), "s";
 // a trailing "*" marks the entry as streaming. Ids are the position: m0, m1, ...
-ChatMessageList build(const QString& spec)
+ChatMessageList build(const QString& layout)
 {
     ChatMessageList out;
     int n = 0;
-    for (const QString& token : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& token : layout.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString id = QStringLiteral("m") + QString::number(n++);
         const bool streaming = token.endsWith(QLatin1Char('*'));
         const QChar k = token.at(0);
@@ -67,7 +67,7 @@ private slots:
 
     void isToolChipRule_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("layout");
         QTest::addColumn<bool>("chip");
         QTest::newRow("named tool") << "T" << true;
         QTest::newRow("tool with visual") << "V" << false;
@@ -76,9 +76,9 @@ private slots:
     }
     void isToolChipRule()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, layout);
         QFETCH(bool, chip);
-        QCOMPARE(isToolChip(*build(spec).front()), chip);
+        QCOMPARE(isToolChip(*build(layout).front()), chip);
 
         // An empty visual package counts as none.
         auto emptyVisual = build(QStringLiteral("V")).front();
@@ -88,7 +88,7 @@ private slots:
 
     void grouping_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("layout");
         QTest::addColumn<QStringList>("keys"); // "+" after a key: expandedHint
         QTest::newRow("live turn: runs of chips, reasoning open")
             << "u t* T T T a*" << QStringList { "m:m0", "m:m1+", "r:m2:m4:3", "m:m5" };
@@ -112,9 +112,9 @@ private slots:
     }
     void grouping()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, layout);
         QFETCH(QStringList, keys);
-        QCOMPARE(keysOf(groupForDisplay(build(spec))), keys);
+        QCOMPARE(keysOf(groupForDisplay(build(layout))), keys);
     }
 
     void rowsCarryTheirEntries()
