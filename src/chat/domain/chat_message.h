@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/json/json.h"
+#include "transport/domain/image_attachment.h"
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+enum class MessageRole { user, assistant, thinking, verify, tool, system };
+
+// "user", "assistant", ... as the views name the roles.
+QString messageRoleName(MessageRole role);
+
+// The named constructor arguments of a ChatMessage; everything else starts at its default.
+struct ChatMessageInit {
+    QString text {};
+    bool streaming = false;
+    std::optional<QDateTime> createdAt {};
+    std::optional<QString> toolUseId {};
+    std::optional<QString> toolName {};
+    std::optional<Json> toolInput {};
+    bool toolCompleted = false;
+    bool toolErrored = false;
+    std::optional<QString> visualPackageJson {};
+    std::optional<ImageAttachment> image {};
+};
+
+// One entry of a conversation. Entries are shared between the message list and
+// the display rows and are mutated in place while they stream; whoever mutates
+// one calls touch() so that the lists can tell which rows to redraw.
+struct ChatMessage {
+    using Init = ChatMessageInit;
+
+    ChatMessage(QString id, MessageRole role, Init init = {});
+
+    QString id;
+    MessageRole role;
+    QString text;
+    bool streaming = false;
+    std::optional<QDateTime> createdAt;
+    std::optional<QDateTime> streamStartedAt;
+    std::optional<QDateTime> streamEndedAt;
+    std::optional<qint64> promptTokens;
+    std::optional<qint64> completionTokens;
+    std::optional<QString> toolUseId;
+    std::optional<QString> toolName;
+    std::optional<Json> toolInput; // the call's arguments, an object
+    bool toolCompleted = false;
+    bool toolErrored = false;
+    bool cancelled = false;
+    std::optional<QString> visualPackageJson;
+    std::optional<ImageAttachment> image;
+    std::optional<QString> verdictAction;
+    std::optional<QString> verdictDeficiency;
+
+    // Bumped by every in-place change; never shown.
+    quint64 revision = 0;
+    void touch() { ++revision; }
+
+    // Stops streaming at `now`.
+    void finish(const QDateTime& now);
+
+    // "m:" followed by the id: the key of this entry's display row. Built once per
+    // id, because the rows are regrouped on every delta.
+    const QString& rowKey() const;
+
+private:
+    mutable QString _rowKey;
+    mutable QString _rowKeyOf;
+};
+
+using ChatMessagePtr = std::shared_ptr<ChatMessage>;
+using ChatMessageList = std::vector<ChatMessagePtr>;
+
+ChatMessagePtr makeChatMessage(QString id, MessageRole role, ChatMessageInit init = {});
+
+// A tool call drawn as a chip: a tool entry with a name and no visual package.
+// Entries with a visual are drawn as the visual and never grouped.
+bool isToolChip(const ChatMessage& message);

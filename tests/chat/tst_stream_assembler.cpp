@@ -1,0 +1,169 @@
+#include "engine_script.h"
+
+#include <QAbstractItemModelTester>
+#include <QtTest>
+
+class TestStreamAssembler : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sequences_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("expected"); // role:text, "*" while streaming
+        QTest::newRow("deltas grow one answer") << "c:Hel c:lo" << QStringList { "assistant:Hello*" };
+        QTest::newRow("reasoning between deltas splits the answer")
+            << "c:Hel t:hm c:lo" << QStringList { "assistant:Hel", "thinking:hm", "assistant:lo*" };
+        QTest::newRow("reasoning grows until the answer starts")
+            << "t:a t:b c:x" << QStringList { "thinking:ab", "assistant:x*" };
+        QTest::newRow("verification does not close the answer")
+            << "c:a v:x v:y c:b" << QStringList { "assistant:a*", "verify:xy*", "assistant:b*" };
+        QTest::newRow("verdict closes the verification") << "v:x V:pass v:y" << QStringList { "verify:x", "verify:y*" };
+        QTest::newRow("verdict without verification is dropped") << "c:a V:pass" << QStringList { "assistant:a*" };
+        QTest::newRow("stop leaves verification streaming") << "v:x c:a s" << QStringList { "verify:x*", "assistant:a" };
+        QTest::newRow("stop after a tool call drops the empty placeholder")
+            << "c:a call:c1 s" << QStringList { "assistant:a", "tool:Tool: Read" };
+        QTest::newRow("cancel keeps the empty placeholder")
+            << "call:c1 x" << QStringList { "tool:Tool: Read", "assistant:" };
+        QTest::newRow("two calls leave one placeholder after the second")
+            << "call:c1 call:c2" << QStringList { "tool:Tool: Read", "tool:Tool: Read", "assistant:*" };
+        QTest::newRow("text after a call fills the placeholder")
+            << "call:c1 c:ok" << QStringList { "tool:Tool: Read", "assistant:ok*" };
+        QTest::newRow("replace drops only the streaming answer")
+            << "c:a t:x c:b r" << QStringList { "assistant:a", "thinking:x" };
+        QTest::newRow("replace without a streaming answer changes nothing") << "c:a s r" << QStringList { "assistant:a" };
+        QTest::newRow("replace then a fresh answer") << "c:wrong r c:right" << QStringList { "assistant:right*" };
+        QTest::newRow("error closes a non-empty answer and notes it")
+            << "c:a e:boom" << QStringList { "assistant:a", "system:Error: boom" };
+        QTest::newRow("error removes the empty placeholder, reasoning stays open")
+            << "t:x call:c1 e:boom" << QStringList { "thinking:x*", "tool:Tool: Read", "system:Error: boom" };
+        QTest::newRow("a stop with nothing open") << "s" << QStringList {};
+    }
+    void sequences()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, expected);
+        EngineFixture f;
+        QAbstractItemModelTester tester(f.state.messages(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        f.state.setIsStreaming(true);
+        f.run(script);
+        QCOMPARE(picture(f.state), expected);
+    }
+
+    void contentDeltaClosesReasoningWithoutEndTime()
+    {
+        EngineFixture f;
+        f.run("t:hm c:a");
+        QVERIFY(!f.at(0)->streaming);
+        QVERIFY(!f.at(0)->streamEndedAt);
+        // A thinking delta, by contrast, finishes the answer segment with a time.
+        f.run("t:more");
+        QVERIFY(f.at(1)->streamEndedAt);
+        QCOMPARE(picture(f.state), (QStringList { "thinking:hm", "assistant:a", "thinking:more*" }));
+    }
+
+    void stopCopiesTokens_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QVariantList>("tokens"); // prompt tokens per non-tool entry, null for none
+        QTest::newRow("answer takes the counts") << "c:a s" << QVariantList { 7 };
+        QTest::newRow("reasoning alone takes them") << "t:x s" << QVariantList { 7 };
+        QTest::newRow("a removed empty answer counts as found") << "t:x call:c1 s" << QVariantList { QVariant() };
+        QTest::newRow("cancelled: the empty answer takes them, reasoning not")
+            << "t:x call:c1 x" << QVariantList { QVariant(), 7 };
+        QTest::newRow("cancelled: reasoning takes them without an answer") << "t:x x" << QVariantList { 7 };
+    }
+    void stopCopiesTokens()
+    {
+        QFETCH(QString, script);
+        QFETCH(QVariantList, tokens);
+        EngineFixture f;
+        f.state.setIsStreaming(true);
+        f.run(script);
+        QVERIFY(!f.state.isStreaming());
+        QVariantList got;
+        for (const auto& m : f.state.messages()->list()) {
+            QVERIFY(!m->streaming);
+            if (m->role != MessageRole::tool)
+                got << (m->promptTokens ? QVariant(int(*m->promptTokens)) : QVariant());
+        }
+        QCOMPARE(got, tokens);
+    }
+
+    void cancelMarksAnswerAndReasoningWithOneTime()
+    {
+        EngineFixture f;
+        f.state.setIsStreaming(true);
+        f.run("c:a t:x x");
+        // The answer was finished by the thinking delta; only the reasoning was open.
+        QVERIFY(!f.at(0)->cancelled);
+        QVERIFY(f.at(1)->cancelled);
+        QCOMPARE(f.at(1)->completionTokens, std::optional<qint64>(9));
+
+        EngineFixture g;
+        g.run("t:x call:c1");
+        g.state.setIsStreaming(true);
+        g.run("x");
+        const auto& thinking = g.at(0);
+        const auto& placeholder = g.at(2);
+        QVERIFY(thinking->cancelled && placeholder->cancelled);
+        QCOMPARE(thinking->streamEndedAt, placeholder->streamEndedAt);
+        QVERIFY(!thinking->promptTokens);
+        QCOMPARE(placeholder->promptTokens, std::optional<qint64>(7));
+    }
+
+    void verdictRecordsActionAndDeficiency()
+    {
+        EngineFixture f;
+        f.run("v:check V:revise");
+        QCOMPARE(f.at(0)->verdictAction, std::optional<QString>("revise"));
+        QCOMPARE(f.at(0)->verdictDeficiency, std::optional<QString>("needs a source"));
+    }
+
+    void transportDropRepairsATurnOnce()
+    {
+        EngineFixture f;
+        f.state.setIsStreaming(true);
+        f.run("t:x c:a v:y call:c1");
+        f.assembler.applyTransportDrop(f.state);
+        QVERIFY(!f.state.isStreaming());
+        QCOMPARE(picture(f.state), (QStringList { "thinking:x", "assistant:a", "verify:y", "tool:Tool: Read", "assistant:",
+                                       "system:Error: connection lost while waiting for a reply." }));
+        // Every entry still open was finished at one and the same moment.
+        QCOMPARE(f.at(2)->streamEndedAt, f.at(4)->streamEndedAt);
+        QVERIFY(f.at(4)->streamEndedAt);
+
+        f.assembler.applyTransportDrop(f.state);
+        QCOMPARE(f.state.messages()->count(), 6);
+    }
+
+    void transportDropWhileIdleChangesNothing()
+    {
+        EngineFixture f;
+        f.run("c:a");
+        f.assembler.applyTransportDrop(f.state);
+        QCOMPARE(picture(f.state), QStringList { "assistant:a*" });
+    }
+
+    void connectionLostNoticeFollowsTheLanguage()
+    {
+        EngineFixture f;
+        f.l10n = &AppLocalizations::chinese();
+        f.state.setIsStreaming(true);
+        f.assembler.applyTransportDrop(f.state);
+        QCOMPARE(f.at(0)->text, QStringLiteral("错误：等待回复时连接断开。"));
+    }
+
+    void finalizeStaleStreaming()
+    {
+        EngineFixture f;
+        f.run("v:y t:x call:c1");
+        f.assembler.finalizeStaleStreaming(f.state);
+        QCOMPARE(picture(f.state), (QStringList { "verify:y", "thinking:x", "tool:Tool: Read" }));
+        QCOMPARE(f.at(0)->streamEndedAt, f.at(1)->streamEndedAt);
+        QVERIFY(f.at(0)->streamEndedAt);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStreamAssembler)
+#include "tst_stream_assembler.moc"
