@@ -1,6 +1,8 @@
 #include "app/bootstrap_di.h"
 #include "app/language_switcher.h"
 #include "app/qml_services.h"
+#include "chat/application/app_lifecycle_source.h"
+#include "chat/application/lifecycle_reconnector.h"
 #include "core/kernel_api/kernel_api_config.h"
 #include "core/kernel_api/tls_trust.h"
 #include "core/logging/debug_print.h"
@@ -69,6 +71,9 @@ int main(int argc, char* argv[])
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Orvane/App/OrvaneApp.qml")));
+    // Minimising only deactivates the application on X11; the window says when it is hidden.
+    if (!engine.rootObjects().isEmpty())
+        ServiceRegistry::instance().find<LifecycleReconnector>().source()->watchWindow(engine.rootObjects().first());
 
     const int code = QGuiApplication::exec();
     ServiceRegistry::instance().disposeAll();

@@ -2,14 +2,21 @@
 
 #include "auth/application/auth_bindings.h"
 #include "auth/application/auth_controller.h"
+#include "chat/application/chat_bindings.h"
+#include "chat/application/live_transport_chat_adapter.h"
 #include "core/kernel_api/kernel_api_config.h"
+#include "core/kernel_api/kernel_api_http_client.h"
 #include "core/logging/debug_print.h"
 #include "core/registry/service_registry.h"
+
+#include <QLocale>
 #include "onboarding/data/invite_api.h"
 #include "onboarding/data/workspace_store.h"
 #include "privacy/application/privacy_bindings.h"
+#include "realtime/application/mcp_status_controller.h"
 #include "realtime/application/realtime_bindings.h"
 #include "privacy/data/consent_store.h"
+#include "shell/application/locale_controller.h"
 #include "shell/application/shell_bindings.h"
 #include "updates/application/updates_bindings.h"
 #include "transport/application/live_transport.h"
@@ -26,6 +33,25 @@ QCoro::Task<LiveRefreshOutcome> refreshForTransport()
     if (const auto* rejected = std::get_if<RefreshAuthRejected>(&outcome))
         co_return LiveRefreshOutcome::authRejected(rejected->reason);
     co_return LiveRefreshOutcome::transientError();
+}
+
+// The chat engine only needs the new access token, or nothing when the refresh failed.
+QCoro::Task<std::optional<QString>> refreshForChat()
+{
+    const RefreshOutcome outcome = co_await ServiceRegistry::instance().find<AuthController>().refreshAccessToken();
+    if (const auto* ok = std::get_if<RefreshOk>(&outcome))
+        co_return ok->accessToken;
+    co_return std::nullopt;
+}
+
+// Looked up at send time: the locale controller registers after the chat services.
+std::optional<QString> replyLanguageNow()
+{
+    try {
+        return replyLanguage(ServiceRegistry::instance().find<LocaleController>(), QLocale::system().name());
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -45,12 +71,22 @@ void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lock
     registry.put(std::move(workspaceStore), true);                                    // 3
     registry.put(std::make_unique<InviteApi>(config), true);                          // 4
 
-    AuthBindings::registerServices(config, prefs);                                    // 6 to 10
+    KernelApiHttpClient& http = AuthBindings::registerServices(config, prefs);        // 6 to 10
 
     LiveTransport& transport = TransportBindings::registerServices(config);           // 11
     transport.setRefreshAccess(refreshForTransport);
 
     RealtimeBindings::registerMcpStatus();                                            // 14
+
+    ChatBindings::Dependencies chat;                                                  // 15 to 18
+    chat.http = &http;
+    chat.prefs = prefs;
+    chat.transport = std::make_shared<LiveTransportChatAdapter>(transport);
+    chat.mcpStatus = [](const McpStatusEvent& e) { ServiceRegistry::instance().find<McpStatusController>().apply(e); };
+    chat.refreshAccessToken = refreshForChat;
+    chat.replyLanguage = replyLanguageNow;
+    ChatBindings::registerServices(std::move(chat));
+
     RealtimeBindings::registerDispatcher();                                           // 19
 
     UpdatesBindings::registerServices();                                              // 26
