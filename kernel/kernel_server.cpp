@@ -10,6 +10,10 @@
 #include "http/policy_pages.h"
 #include "http/request_auth.h"
 #include "http/session_routes.h"
+#include "agent/demo_agent.h"
+#include "agent/wechat_linker.h"
+#include "ws/ws_dispatcher.h"
+#include "ws/ws_hub.h"
 #include "store/conversation_store.h"
 #include "store/data_dir.h"
 #include "store/database.h"
@@ -25,6 +29,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpServer>
+#include <QWebSocket>
 #include <cstdio>
 #include <stdexcept>
 
@@ -40,6 +45,10 @@ struct KernelServer::Services {
     std::unique_ptr<LoginThrottle> throttle;
     std::unique_ptr<KernelContext> ctx;
     HttpRouter router;
+    std::unique_ptr<WsHub> hub;
+    std::unique_ptr<DemoAgent> agent;
+    std::unique_ptr<WechatLinker> wechat;
+    std::unique_ptr<WsDispatcher> dispatcher;
     std::unique_ptr<QHttpServer> http;
 };
 
@@ -89,12 +98,26 @@ QUrl KernelServer::start()
         *_s->settings, *_s->tokens, *_s->hasher, *_s->throttle, nullptr });
 
     KernelContext& ctx = *_s->ctx;
+    _s->hub = std::make_unique<WsHub>(_options);
+    ctx.events = _s->hub.get();
+    _s->agent = std::make_unique<DemoAgent>(ctx, *_s->hub);
+    _s->wechat = std::make_unique<WechatLinker>(ctx, *_s->hub);
+    _s->dispatcher = std::make_unique<WsDispatcher>(ctx, *_s->hub, *_s->agent, *_s->wechat);
+
     _s->router.setAuthenticator([&ctx](const QHttpServerRequest& r) { return authenticateRequest(ctx, r); });
     addAuthRoutes(_s->router, ctx);
     addAccountRoutes(_s->router, ctx);
     addSessionRoutes(_s->router, ctx);
     addAdminRoutes(_s->router, ctx);
     addPolicyPages(_s->router);
+    // What a phone opens when it scans a WeChat linking code.
+    _s->router.add(QHttpServerRequest::Method::Get, QStringLiteral("/wechat/scan/{}"), HttpRouter::Access::open,
+        [this](HttpCall& call) {
+            if (!_s->wechat->scan(call.params[0]))
+                throw ApiError::notFound(QStringLiteral("This code is unknown or has expired"));
+            return HttpReply::html(QByteArrayLiteral("<!doctype html><meta charset=\"utf-8\"><title>Scanned</title>"
+                                                     "<p>Code scanned. Confirm the link in WeChat.</p>\n"));
+        });
 
     _s->http = std::make_unique<QHttpServer>();
     _s->http->route(QStringLiteral("/ws"), [](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
@@ -102,6 +125,10 @@ QUrl KernelServer::start()
         if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) != 0)
             responder.write(QByteArrayLiteral(R"({"error":{"code":"upgrade_required","message":"Open a WebSocket here"}})"),
                 "application/json", QHttpServerResponder::StatusCode::UpgradeRequired);
+    });
+    connect(_s->http.get(), &QHttpServer::newWebSocketConnection, this, [this] {
+        while (_s->http && _s->http->hasPendingWebSocketConnections())
+            _s->hub->adopt(_s->http->nextPendingWebSocketConnection());
     });
     _s->http->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         _s->router.serve(request, std::move(responder));
@@ -133,12 +160,17 @@ QUrl KernelServer::start()
     url.setScheme(_options.tls() ? QStringLiteral("https") : QStringLiteral("http"));
     url.setHost(_options.host.toString());
     url.setPort(port);
+    _s->wechat->setOrigin(url);
     return url;
 }
 
 void KernelServer::stop()
 {
     _purgeTimer.stop();
+    if (_s->agent)
+        _s->agent->cancelAll();
+    if (_s->hub)
+        _s->hub->closeAll();
     if (_s->http) {
         for (QTcpServer* server : _s->http->servers())
             server->close();

@@ -48,10 +48,13 @@ HttpResult KernelHttp::send(const QByteArray& method, const QString& path, const
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.raw = reply->readAll();
         result.headers = reply->rawHeaderPairs();
+        if (reply->error() != QNetworkReply::NoError && result.status == 0)
+            result.transportError = reply->errorString();
         result.body = Json::parse(result.raw.constBegin(), result.raw.constEnd(), nullptr, false);
         if (result.body.is_discarded())
             result.body = nullptr;
     } else {
+        result.transportError = QStringLiteral("no response within 15 s");
         reply->abort();
     }
     reply->deleteLater();

@@ -13,6 +13,7 @@ struct HttpResult {
     QByteArray raw;
     Json body;                   // the parsed body, or null when it is not JSON
     QList<QPair<QByteArray, QByteArray>> headers;
+    QString transportError;      // the network error text when the request failed below HTTP
 
     QString errorCode() const;   // body.error.code, or empty
     QString errorField() const;  // body.error.details.field, or empty
