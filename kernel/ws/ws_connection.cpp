@@ -66,8 +66,10 @@ void WsConnection::close(const QString& reason)
 
 void WsConnection::abort()
 {
-    if (_socket)
+    if (_socket) {
+        _socket->flush(); // what was sent before the drop still goes out
         _socket->abort();
+    }
     if (!_gone) {
         _gone = true;
         emit gone(this);
