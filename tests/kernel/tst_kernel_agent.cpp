@@ -151,6 +151,33 @@ private slots:
         QCOMPARE(json::integer(usage.body["month"], "used"), std::optional<qint64>(total));
     }
 
+    void quotaStopsNewAnswers()
+    {
+        KernelProcess kernel;
+        QVERIFY2(kernel.start({ QStringLiteral("--pace-ms"), QStringLiteral("0"), QStringLiteral("--day-token-limit"), QStringLiteral("50") }),
+            qPrintable(kernel.error()));
+        KernelHttp http(kernel.url());
+        const TestAccount me = signUp(http, uniqueEmail());
+        KernelSocket socket(kernel.wsUrl());
+        QVERIFY(socket.open() && socket.authenticate(me.accessToken));
+        QCOMPARE(typeOf(socket.ask(newSessionId(), QStringLiteral("#markdown")).last()), QStringLiteral("message_stop"));
+
+        const QString sid = newSessionId();
+        const QList<Json> refused = socket.ask(sid, QStringLiteral("one more"));
+        QCOMPARE(refused.size(), 1);
+        const Json& error = refused.first();
+        QCOMPARE(json::string(error, "code"), std::optional<QString>(QStringLiteral("quota_exceeded")));
+        QCOMPARE(json::string(error, "kind"), std::optional<QString>(QStringLiteral("day")));
+        QCOMPARE(json::integer(error, "limit"), std::optional<qint64>(50));
+        QVERIFY(json::integer(error, "used").value_or(0) >= 50);
+        QVERIFY(json::integer(error, "retryAfterMs").value_or(0) > 0);
+        const HttpResult usage = http.get(QStringLiteral("/v1/me/usage"), me.accessToken);
+        QCOMPARE(json::string(error, "resetAt"), json::string(usage.body["day"], "reset_at"));
+        // Nothing was stored for the refused message.
+        QCOMPARE(http.get(QStringLiteral("/v1/sessions/") + sid, me.accessToken).status, 404);
+        QVERIFY(kernel.stop());
+    }
+
     void cancelWhileWaiting()
     {
         const QString sid = newSessionId();

@@ -286,6 +286,23 @@ private slots:
         QCOMPARE(logIn(_http, account).status, 200); // no longer scheduled
     }
 
+    void accountIsRemovedWhenTheGracePeriodEnds()
+    {
+        KernelProcess kernel;
+        QVERIFY2(kernel.start({ QStringLiteral("--deletion-grace"), QStringLiteral("0") }), qPrintable(kernel.error()));
+        KernelHttp http(kernel.url());
+        TestAccount account = signUp(http, uniqueEmail());
+        const TestAccount keeper = signUp(http, uniqueEmail());
+        QCOMPARE(http.del(QStringLiteral("/v1/me"), account.accessToken).status, 200);
+        // Due accounts are removed at start and then every minute.
+        QVERIFY2(kernel.restart(), qPrintable(kernel.error()));
+        http.setBase(kernel.url());
+        QCOMPARE(logIn(http, account, true).status, 401);
+        QCOMPARE(signUp(http, account.email).role, QStringLiteral("user")); // the address is free again
+        QCOMPARE(http.get(QStringLiteral("/v1/auth/me"), keeper.accessToken).status, 200);
+        QVERIFY(kernel.stop());
+    }
+
     void restartKeepsAccountsTokensAndSecret()
     {
         TestAccount account = signUp(_http, uniqueEmail());
