@@ -239,7 +239,6 @@ void AgentRun::todos(const Json& list)
 
 void AgentRun::failWith(const QString& code, const QString& message)
 {
-    _recorder.system(message, QStringLiteral("error"));
     _failed = true;
     Json event = Json::object();
     event["type"] = "error";
@@ -247,6 +246,7 @@ void AgentRun::failWith(const QString& code, const QString& message)
     event["code"] = toStd(code);
     event["message"] = toStd(message);
     _emit(std::move(event));
+    _recorder.system(message, QStringLiteral("error"));
 }
 
 QCoro::Task<void> AgentRun::drive(std::shared_ptr<AgentRun> run)
@@ -258,8 +258,13 @@ QCoro::Task<void> AgentRun::drive(std::shared_ptr<AgentRun> run)
         stopReason = QStringLiteral("cancelled");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "[orvane-kernel] demo agent failed: %s\n", e.what());
-        if (!run->_failed)
-            run->failWith(QStringLiteral("agent_failed"), QStringLiteral("The agent stopped unexpectedly."));
+        try {
+            if (!run->_failed)
+                run->failWith(QStringLiteral("agent_failed"), QStringLiteral("The agent stopped unexpectedly."));
+        } catch (const std::exception&) {
+            // The conversation may be gone with its account; the answer just ends.
+            run->_failed = true;
+        }
     }
     const qint64 promptTokens = (run->_request.text.toUtf8().size() + 3) / 4 + 24;
     const qint64 completionTokens = (run->_recorder.streamedText().toUtf8().size() + 3) / 4;

@@ -17,6 +17,12 @@ DemoAgent::DemoAgent(KernelContext& ctx, WsHub& hub, QObject* parent)
     , _ctx(ctx)
     , _hub(hub)
 {
+    connect(&hub, &WsHub::conversationDeleted, this, &DemoAgent::cancel);
+    connect(&hub, &WsHub::identityGone, this, [this](const QString& identityId) {
+        for (const auto& run : std::as_const(_running))
+            if (run->request().identityId == identityId)
+                run->cancel();
+    });
 }
 
 DemoAgent::~DemoAgent() = default;

@@ -93,6 +93,8 @@ void WsHub::sessionChanged(const QString& identityId, const QString& tenantId, c
     event["sessionId"] = toStd(conversationId);
     event["op"] = toStd(op);
     sendToIdentity(identityId, event);
+    if (op == QLatin1String("DELETE"))
+        emit conversationDeleted(conversationId);
 }
 
 void WsHub::transcriptAppended(const QString& identityId, const QString& tenantId, const QString& conversationId,
@@ -117,6 +119,7 @@ void WsHub::signInsRevoked(const QList<QString>& signInIds)
 
 void WsHub::identityRemoved(const QString& identityId)
 {
+    emit identityGone(identityId);
     for (WsConnection* c : connectionsOf(identityId))
         c->close(QStringLiteral("account removed"));
 }

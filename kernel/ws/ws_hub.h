@@ -39,6 +39,10 @@ public:
     void closeAll();
 
 Q_SIGNALS:
+    // Things whose running answers should stop.
+    void identityGone(const QString& identityId);
+    void conversationDeleted(const QString& conversationId);
+
     void frame(WsConnection* connection, const QString& text);
     void binary(WsConnection* connection);
 

@@ -241,6 +241,30 @@ private slots:
         QVERIFY(json::string(entries.back()["message"], "content").value_or(QString()).contains(QLatin1String("stretch your legs")));
     }
 
+    void waitingAnswersEndWithTheirConversationOrAccount()
+    {
+        Devices d = _devices();
+        QVERIFY(d.phone);
+        _input(*d.phone, d.sid, QStringLiteral("#question"));
+        QVERIFY(d.phone->waitForType(QStringLiteral("question_request")));
+        QCOMPARE(_http.del(QStringLiteral("/v1/sessions/") + d.sid, d.account.accessToken).status, 200);
+        const auto stop = d.phone->waitForType(QStringLiteral("message_stop"));
+        QVERIFY(stop);
+        QCOMPARE(json::string(*stop, "stopReason"), std::optional<QString>(QStringLiteral("cancelled")));
+
+        // An administrator removes a user whose answer is waiting: the user's sockets close, the kernel carries on.
+        const Json slug { { "tenant_slug", toStd(_tenantSlugOf(d.account)) } };
+        const TestAccount member = signUp(_http, uniqueEmail(), QStringLiteral("correct horse"), slug);
+        KernelSocket socket(_kernel.wsUrl());
+        QVERIFY(socket.open() && socket.authenticate(member.accessToken));
+        const QString sid = newSessionId();
+        _input(socket, sid, QStringLiteral("#permission"));
+        QVERIFY(socket.waitForType(QStringLiteral("permission_request")));
+        QCOMPARE(_http.del(QStringLiteral("/v1/admin/identities/") + member.id, d.account.accessToken).status, 200);
+        QVERIFY(socket.waitForDisconnected());
+        QCOMPARE(typeOf(d.phone->ask(newSessionId(), QStringLiteral("still fine?")).last()), QStringLiteral("message_stop"));
+    }
+
     void cleanupTestCase() { QVERIFY(_kernel.stop()); }
 
 private:
