@@ -1,0 +1,6 @@
+#pragma once
+
+class HttpRouter;
+
+// GET /privacy and /terms (small HTML pages) and GET /healthz.
+void addPolicyPages(HttpRouter& router);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Everything the kernel can be told at start. Each flag may also come from the
+// environment variable ORVANE_KERNEL_<FLAG> (upper case, '-' as '_'); a flag wins.
+struct KernelOptions {
+    QHostAddress host = QHostAddress::LocalHost;
+    quint16 port = 8787;
+    QString dataDir;
+    QString tlsCert;
+    QString tlsKey;
+
+    int accessTtlSeconds = 900;
+    qint64 refreshTtlSeconds = 30LL * 24 * 3600;
+    qint64 deletionGraceSeconds = 30LL * 24 * 3600;
+    int throttleWindowSeconds = 60;
+    qint64 dayTokenLimit = 2'000'000;
+    qint64 monthTokenLimit = 20'000'000;
+
+    // Demo agent pace: milliseconds between two streamed pieces.
+    int paceMs = 25;
+
+    // WeChat linking simulation.
+    int wechatStepMs = 1500;
+    int wechatAutoScanMs = 4000; // < 0: a code is scanned only through its link
+    int wechatQrTtlMs = 120'000;
+
+    // Fault injection, for tests. 0 means off.
+    int faultDropAfter = 0;
+    int faultStallAfter = 0;
+    int faultMalformedEvery = 0;
+    int faultUnknownEvery = 0;
+    int faultRejectAuth = 0;
+    int faultCloseOnAuth = 0;
+
+    bool tls() const { return !tlsCert.isEmpty(); }
+};
+
+struct ParsedOptions {
+    std::optional<KernelOptions> options;
+    QString error;   // set when the command line is unusable
+    bool helpShown = false;
+};
+
+// Parses the arguments (including argv[0]) and the process environment.
+ParsedOptions parseKernelOptions(const QStringList& arguments);
+
+// The text printed by --help.
+QString kernelHelpText();
