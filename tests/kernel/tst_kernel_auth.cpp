@@ -242,12 +242,13 @@ private slots:
     void accessTokenExpires()
     {
         KernelProcess shortLived;
-        QVERIFY2(shortLived.start({ QStringLiteral("--access-ttl"), QStringLiteral("1") }), qPrintable(shortLived.error()));
+        // Long enough that a slow (sanitized, loaded) machine still uses the token before it expires.
+        QVERIFY2(shortLived.start({ QStringLiteral("--access-ttl"), QStringLiteral("5") }), qPrintable(shortLived.error()));
         KernelHttp http(shortLived.url());
         TestAccount account = signUp(http, uniqueEmail());
         QCOMPARE(account.role, QStringLiteral("tenant_admin")); // the first one of an empty data folder
         QCOMPARE(http.get(QStringLiteral("/v1/auth/me"), account.accessToken).status, 200);
-        QThread::msleep(2100);
+        QThread::msleep(6100);
         const HttpResult expired = http.get(QStringLiteral("/v1/auth/me"), account.accessToken);
         QCOMPARE(expired.status, 401);
         QCOMPARE(expired.errorCode(), QStringLiteral("auth.token_expired"));
