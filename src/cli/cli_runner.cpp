@@ -11,6 +11,7 @@
 #include "transport/application/live_transport.h"
 
 #include <QCoroSignal>
+#include <algorithm>
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,8 +1,6 @@
 // orvane-cli end to end: the real binary against the reference kernel.
 #include "cli_e2e_support.h"
 
-Q_DECLARE_METATYPE(QList<QStringList>)
-
 namespace {
 
 // What must match between a printed entry and a stored one: role, text, tool and outcome.
@@ -107,24 +105,25 @@ private slots:
         QVERIFY(rows.size() >= 3);
         for (const Json& row : rows)
             QVERIFY2(row.is_object() && row.contains("key") && row["messages"].is_array(), row.dump().c_str());
-        QCOMPARE(rows.first()["messages"][0]["role"], Json("user"));
-        QCOMPARE(rows.first()["messages"][0]["text"], Json("#tools"));
-        QCOMPARE(rows.first()["key"], Json(rows.first()["messages"][0]["id"].get<std::string>().insert(0, "m:")));
+        const Json& opening = rows.first()["messages"][0];
+        QVERIFY(opening.value("role", "") == "user");
+        QVERIFY(opening.value("text", "") == "#tools");
+        QVERIFY(rows.first().value("key", "") == "m:" + opening.value("id", ""));
 
         QStringList tools;
         QStringList errored;
         for (const Json& m : rowMessages(rows)) {
             if (m["role"] != "tool")
                 continue;
-            tools << QString::fromStdString(m["toolName"]);
+            tools << QString::fromStdString(m.value("toolName", ""));
             QVERIFY(m["toolCompleted"].get<bool>() || m["toolErrored"].get<bool>());
             if (m["toolErrored"].get<bool>())
-                errored << QString::fromStdString(m["toolName"]);
+                errored << QString::fromStdString(m.value("toolName", ""));
         }
         QCOMPARE(tools, QStringList({ "web_search", "Read", "Read", "Grep", "Bash" }));
         QCOMPARE(errored, QStringList { "Bash" });
         const Json& last = rows.last()["messages"].back();
-        QCOMPARE(last["role"], Json("assistant"));
+        QVERIFY(last.value("role", "") == "assistant");
         QVERIFY(last.value("completionTokens", 0) > 0);
 
         // Tool activity went to standard error, the rows alone to standard output.
@@ -159,8 +158,8 @@ private slots:
             if (m["role"] == "tool" && m["toolName"] == "Bash")
                 bash = m;
         QVERIFY(bash);
-        QCOMPARE((*bash)["toolErrored"].get<bool>(), bashErrored);
-        QCOMPARE(QString::fromStdString((*bash)["text"]),
+        QCOMPARE(bash->value("toolErrored", !bashErrored), bashErrored);
+        QCOMPARE(QString::fromStdString(bash->value("text", "")),
             bashErrored ? QStringLiteral("Permission denied by the user") : QStringLiteral("Removed ./build (124 files)"));
         _compareWithTranscript(run.jsonLines(), kernelTranscript(_http, _account, run.sessionId()));
     }
@@ -205,7 +204,7 @@ private slots:
         QStringList users;
         for (const Json& m : rowMessages(second.jsonLines()))
             if (m["role"] == "user")
-                users << QString::fromStdString(m["text"]);
+                users << QString::fromStdString(m.value("text", ""));
         QCOMPARE(users, QStringList({ "First things first", "And then?" }));
         _compareWithTranscript(second.jsonLines(), kernelTranscript(_http, _account, sid));
     }
@@ -224,7 +223,7 @@ private slots:
         const CliRun text = _cli({ "sessions" });
         QVERIFY2(text.exitCode == 0, qPrintable(text.describe()));
         const QStringList lines = QString::fromUtf8(text.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), listed.size());
+        QCOMPARE(int(lines.size()), int(listed.size()));
         for (const QString& sid : std::as_const(_sessions))
             QVERIFY(text.out.contains(sid.toUtf8() + '\t'));
     }

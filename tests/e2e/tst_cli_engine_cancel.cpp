@@ -1,5 +1,6 @@
 // Cancelling an answer through the client's chat engine, against a kernel that stalls every answer.
 #include "engine_fixture.h"
+#include "transport/application/live_transport.h"
 
 class TestCliEngineCancel : public QObject {
     Q_OBJECT
@@ -35,7 +36,7 @@ private slots:
             cancelledMark = cancelledMark || m->cancelled;
         }
         QVERIFY(cancelledMark);
-        QCOMPARE(_engine.ofRole(MessageRole::system).size(), 0);
+        QVERIFY(_engine.ofRole(MessageRole::system).isEmpty());
         QCOMPARE(_engine.services.transport->state(), LiveState::authed);
     }
 };

@@ -27,7 +27,7 @@ private slots:
         _sendAndWait(QStringLiteral("first"));
         _sendAndWait(QStringLiteral("second"));
         _sendAndWait(QStringLiteral("third"));
-        QCOMPARE(_engine.ofRole(MessageRole::user).size(), 3);
+        QCOMPARE(int(_engine.ofRole(MessageRole::user).size()), 3);
         const QString secondId = _engine.ofRole(MessageRole::user)[1]->id;
         QCOMPARE(chat.laterUserMessageCount(secondId), 1);
 
@@ -36,7 +36,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!_engine.active().isStreaming(), 20000);
 
         const QList<ChatMessagePtr> users = _engine.ofRole(MessageRole::user);
-        QCOMPARE(users.size(), 2);
+        QCOMPARE(int(users.size()), 2);
         QCOMPARE(users[0]->text, QStringLiteral("first"));
         QCOMPARE(users[1]->text, QStringLiteral("second, edited"));
         QVERIFY(users[1]->id != secondId);
@@ -72,7 +72,7 @@ private slots:
         const QString firstId = _engine.ofRole(MessageRole::user).first()->id;
         chat.sendUserMessage(QStringLiteral("fourth"));
         chat.beginEdit(firstId);
-        QCOMPARE(chat.editingMessageId(), std::nullopt);
+        QVERIFY(!chat.editingMessageId());
         const int before = int(_engine.active().messages()->list().size());
         chat.editUserMessage(firstId, QStringLiteral("too late"));
         QCOMPARE(int(_engine.active().messages()->list().size()), before);
