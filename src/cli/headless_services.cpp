@@ -1,0 +1,84 @@
+#include "cli/headless_services.h"
+
+#include "auth/application/auth_controller.h"
+#include "auth/data/auth_api.h"
+#include "auth/data/auth_session_store.h"
+#include "auth/data/secure_token_store.h"
+#include "chat/application/chat_bindings.h"
+#include "chat/application/live_transport_chat_adapter.h"
+#include "cli/memory_secret_backend.h"
+#include "core/kernel_api/kernel_api_config.h"
+#include "core/kernel_api/kernel_api_http_client.h"
+#include "core/registry/service_registry.h"
+#include "l10n/localization_scope.h"
+#include "realtime/application/mcp_status_controller.h"
+#include "realtime/application/realtime_bindings.h"
+#include "shell/application/locale_controller.h"
+#include "transport/application/live_transport.h"
+#include "transport/application/transport_bindings.h"
+
+#include <QLocale>
+
+namespace {
+
+QCoro::Task<LiveRefreshOutcome> refreshForTransport()
+{
+    const RefreshOutcome outcome = co_await ServiceRegistry::instance().find<AuthController>().refreshAccessToken();
+    if (const auto* ok = std::get_if<RefreshOk>(&outcome))
+        co_return LiveRefreshOutcome::ok(ok->accessToken);
+    if (const auto* rejected = std::get_if<RefreshAuthRejected>(&outcome))
+        co_return LiveRefreshOutcome::authRejected(rejected->reason);
+    co_return LiveRefreshOutcome::transientError();
+}
+
+QCoro::Task<std::optional<QString>> refreshForChat()
+{
+    const RefreshOutcome outcome = co_await ServiceRegistry::instance().find<AuthController>().refreshAccessToken();
+    if (const auto* ok = std::get_if<RefreshOk>(&outcome))
+        co_return ok->accessToken;
+    co_return std::nullopt;
+}
+
+} // namespace
+
+HeadlessServices registerHeadlessServices(const KernelApiConfig& config, std::shared_ptr<PreferencesStore> prefs)
+{
+    auto& registry = ServiceRegistry::instance();
+    HeadlessServices out;
+
+    registry.put(std::make_unique<KernelApiConfig>(config), true);
+
+    // The auth rows of the app, with the token store kept in memory.
+    auto& tokens = registry.put(
+        std::make_unique<SecureTokenStore>(prefs, std::make_unique<InMemorySecretBackend>()), true);
+    auto& session = registry.put(std::make_unique<AuthSessionStore>(prefs), true);
+    auto& http = registry.put(std::make_unique<KernelApiHttpClient>(config,
+                                  [] { return ServiceRegistry::instance().find<AuthController>().currentToken(); }),
+        true);
+    auto& api = registry.put(std::make_unique<AuthApi>(http), true);
+    out.auth = &registry.put(std::make_unique<AuthController>(api, config, http, session, tokens, currentLocalizations), true);
+    out.http = &http;
+
+    LiveTransport& transport = TransportBindings::registerServices(config);
+    transport.setRefreshAccess(refreshForTransport);
+    out.transport = &transport;
+
+    RealtimeBindings::registerMcpStatus();
+
+    // The language rule of the app; the choice lives in this run's preferences.
+    auto locale = std::make_shared<LocaleController>(prefs);
+
+    ChatBindings::Dependencies chat;
+    chat.http = &http;
+    chat.prefs = prefs;
+    out.chatTransport = std::make_shared<LiveTransportChatAdapter>(transport);
+    chat.transport = out.chatTransport;
+    chat.mcpStatus = [](const McpStatusEvent& e) { ServiceRegistry::instance().find<McpStatusController>().apply(e); };
+    chat.refreshAccessToken = refreshForChat;
+    chat.replyLanguage = [locale]() -> std::optional<QString> { return replyLanguage(*locale, QLocale::system().name()); };
+    ChatBindings::registerServices(std::move(chat));
+    out.chat = &registry.find<ChatController>();
+
+    RealtimeBindings::registerDispatcher();
+    return out;
+}
