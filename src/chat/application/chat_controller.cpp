@@ -120,6 +120,10 @@ SessionState& ChatController::_ensure(const QString& sessionId)
         };
     };
     connect(state, &SessionState::isStreamingChanged, this, forward(&ChatController::isStreamingChanged));
+    connect(state, &SessionState::isStreamingChanged, this, [this, state, sessionId] {
+        if (!state->isStreaming() && _deferredTenantDeltas.remove(sessionId))
+            applyTenantEvent(sessionId);
+    });
     connect(state, &SessionState::isLoadingOlderChanged, this, forward(&ChatController::isLoadingOlderChanged));
     connect(state, &SessionState::activePermissionRequestChanged, this,
         forward(&ChatController::activePermissionRequestChanged));
@@ -369,6 +373,13 @@ QCoro::Task<void> ChatController::applyTenantEvent(QString sessionId)
     SessionState* state = session(sessionId);
     if (!state)
         co_return;
+    // While an answer streams, the stored copies of its entries would sit next to their
+    // still-growing live twins, whose partial texts no de-duplication can match. Fetch
+    // once the turn has ended instead; by then the live entries are complete.
+    if (state->isStreaming()) {
+        _deferredTenantDeltas.insert(sessionId);
+        co_return;
+    }
     const bool advanced = co_await _loader->applyTenantDelta(*state, sessionId);
     if (advanced && _activeSessionId == sessionId)
         _transport->registerActiveSession(sessionId, state->lastUuid);

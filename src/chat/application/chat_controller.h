@@ -13,6 +13,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QVariant>
 #include <functional>
 #include <map>
@@ -137,6 +138,8 @@ private:
     LocalizationsProvider _l10n = &currentLocalizations;
 
     std::map<QString, std::unique_ptr<SessionState>> _sessions;
+    // Conversations whose new transcript entries are fetched when their answer ends.
+    QSet<QString> _deferredTenantDeltas;
     QHash<QString, QMetaObject::Connection> _displayWorkers;
     std::unique_ptr<SessionState> _placeholder;
     std::optional<QString> _activeSessionId;
