@@ -10,6 +10,7 @@
 #include "support/wait_for.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QUuid>
 #include <memory>
 

@@ -5,7 +5,9 @@
 #include "transport/application/live_transport.h"
 #include "transport/application/reconnect_timer.h"
 
+#include <QTest>
 #include <QUuid>
+#include <utility>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +18,14 @@ public:
     struct Shared {
         std::function<void()> pending;
         int starts = 0;
+        // Runs the pending shot, which may start the timer again.
+        bool fire()
+        {
+            auto shot = std::exchange(pending, nullptr);
+            if (shot)
+                shot();
+            return static_cast<bool>(shot);
+        }
     };
     explicit ManualReconnectTimer(std::shared_ptr<Shared> shared)
         : _shared(std::move(shared))

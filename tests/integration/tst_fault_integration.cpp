@@ -99,7 +99,7 @@ private slots:
         QVERIFY(live.eventsOf<AuthAck>().empty());
         QCOMPARE(live.transport.lastError(), std::optional<QString>());
 
-        live.timer->pending();
+        QVERIFY(live.timer->fire());
         QVERIFY(live.waitForState(LiveState::authed));
         QCOMPARE(live.transport.attempts(), 0);
         QCOMPARE(live.refreshes, 0);
@@ -131,6 +131,7 @@ private slots:
         ChatController chat(lastSeen, [] { return std::optional<QString>(QStringLiteral("en")); }, [&mcp](const McpStatusEvent&) { ++mcp; },
             []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
             transcripts, adapter);
+        chat.onStart();
 
         waitForTask(live.transport.connect(live.token()));
         QVERIFY(live.waitForState(LiveState::authed));

@@ -125,7 +125,7 @@ private slots:
         live.transport.registerActiveSession(sid, firstUuid);
 
         const size_t before = live.events.size();
-        live.timer->pending();
+        QVERIFY(live.timer->fire());
         QVERIFY(live.waitForState(LiveState::authed));
         QVERIFY(live.waitForEvent<SessionResumed>(sid));
         QCOMPARE(live.transport.activeAfterUuid(), std::optional<QString>(firstUuid));
