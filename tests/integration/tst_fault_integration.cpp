@@ -34,7 +34,7 @@ private slots:
     void accessTokenExpiresInTheMiddleOfAnAnswer()
     {
         KernelProcess kernel;
-        QVERIFY2(kernel.start({ "--pace-ms", "120", "--access-ttl", "5" }), qPrintable(kernel.error()));
+        QVERIFY2(kernel.start({ "--pace-ms", "40", "--access-ttl", "5" }), qPrintable(kernel.error()));
         LiveStack live(kernel, prefsPath());
         QVERIFY(live.signUp());
         // A token this short-lived is refreshed before the socket opens.
@@ -46,7 +46,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         const QString sid = newSessionId();
-        live.ask(sid, QStringLiteral("#markdown"));
+        live.ask(sid, QStringLiteral("#long 1")); // about 200 pieces, 40 ms apart
         QVERIFY(live.waitForEvent<MessageStop>(sid, 60000));
         QVERIFY2(clock.elapsed() > 6000, "the answer must outlive the access token for this test to mean anything");
 
