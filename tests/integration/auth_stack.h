@@ -5,6 +5,7 @@
 #include "auth/data/auth_session_store.h"
 #include "auth/data/secure_token_store.h"
 #include "auth/auth_test_support.h"
+#include "core/kernel_api/kernel_api_exception.h"
 #include "core/kernel_api/kernel_api_http_client.h"
 #include "core/prefs/preferences_store.h"
 #include "support/wait_for.h"

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
+#include <cstdio>
 #include <unistd.h>
 
 // Everything this process writes to standard error (debug lines, Qt messages) goes
