@@ -86,8 +86,9 @@ private slots:
         const int writesBefore = c->secrets->writes;
 
         QTest::qWait(3000); // the access token is now past its two seconds
-        const Json me = waitForTask(c->http.getJson(QStringLiteral("/v1/auth/me")));
-        QCOMPARE(json::string(me, "id"), std::optional<QString>(c->controller.identityId()));
+        // (The client never refreshes for the /v1/auth/ endpoints themselves: a signed-in call.)
+        const Json sessions = waitForTask(c->http.getJson(QStringLiteral("/v1/sessions")));
+        QVERIFY(sessions["items"].is_array());
         QVERIFY(c->controller.isSignedIn());
         QVERIFY(*c->controller.currentToken() != firstAccess);
         // The kernel rotates the refresh token; exactly one refresh stored the new one.

@@ -77,9 +77,9 @@ private slots:
 
         std::vector<QCoro::Task<Json>> requests;
         for (int i = 0; i < 10; ++i)
-            requests.push_back(c.http.getJson(QStringLiteral("/v1/auth/me")));
+            requests.push_back(c.http.getJson(QStringLiteral("/v1/me/usage")));
         for (auto& r : requests)
-            QCOMPARE(json::string(waitForTask(std::move(r)), "id"), std::optional<QString>(c.controller.identityId()));
+            QVERIFY(waitForTask(std::move(r)).is_object());
         // One rotation of the refresh token, so one refresh reached the kernel; a second
         // one with the spent token would have ended the sign-in.
         QCOMPARE(c.secrets->writes, writesBefore + 1);

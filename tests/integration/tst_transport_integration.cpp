@@ -71,6 +71,7 @@ private slots:
         if (!withRefresh)
             live.transport.setRefreshAccess(nullptr);
         const QString firstToken = live.token();
+        const int writesBefore = live.auth.secrets->writes;
 
         waitForTask(live.transport.connect(firstToken));
         if (!withRefresh) {
@@ -81,7 +82,9 @@ private slots:
         }
         QVERIFY(live.waitForState(LiveState::authed));
         QCOMPARE(live.refreshes, 1);
-        QVERIFY(live.token() != firstToken); // the controller took a new token from the kernel
+        // The controller took a new sign-in from the kernel (the access token itself may
+        // read the same when issued within the same second).
+        QCOMPARE(live.auth.secrets->writes, writesBefore + 1);
         QCOMPARE(countState(live.states, LiveState::refreshingAuth), 1);
         QCOMPARE(live.eventsOf<AuthAck>().size(), size_t(1));
         // The rejection is the transport's business: nobody else hears of it.
