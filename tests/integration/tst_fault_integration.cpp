@@ -172,7 +172,7 @@ private slots:
         QTest::newRow("array") << QByteArray("[1,2,3]") << QByteArray("application/json") << "expected JSON object";
         QTest::newRow("string") << QByteArray("\"ok\"") << QByteArray("application/json") << "expected JSON object";
         QTest::newRow("wrong shape") << QByteArray("{\"access_token\":42,\"expires_in\":\"soon\"}") << QByteArray("application/json")
-                                     << "access_token";
+                                     << "login response missing required fields";
     }
     void replyBodiesOfTheWrongKindGiveClearErrors()
     {
@@ -215,7 +215,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(TimeoutException, waitForTask(http.getJson(QStringLiteral("/v1/auth/me"))));
         QVERIFY(clock.elapsed() < 5000);
 
-        LiveTransport transport(KernelApiConfig(base));
+        LiveTransport transport { KernelApiConfig(base) };
         auto timer = std::make_shared<ManualReconnectTimer::Shared>();
         transport.setReconnectTimerForTesting(std::make_unique<ManualReconnectTimer>(timer));
         transport.setConnectTimeoutForTesting(std::chrono::milliseconds(800));

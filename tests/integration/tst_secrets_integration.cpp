@@ -168,7 +168,7 @@ private slots:
         QVERIFY(!waitForTask(c.controller.signup(std::nullopt, uniqueEmail(), QStringLiteral("correct horse battery"))));
         QVERIFY(!c.controller.errorText().isEmpty());
 
-        LiveTransport refused(KernelApiConfig(kernel.url().toString()));
+        LiveTransport refused { KernelApiConfig(kernel.url().toString()) };
         auto timer = std::make_shared<ManualReconnectTimer::Shared>();
         refused.setReconnectTimerForTesting(std::make_unique<ManualReconnectTimer>(timer));
         waitForTask(refused.connect(QStringLiteral("a.b.c")));
@@ -178,7 +178,10 @@ private slots:
         QVERIFY(!addTrustedCaFile(key).isEmpty());
         QCOMPARE(addTrustedCaFile(cert), QString());
 
-        QVERIFY(waitForTask(c.controller.signup(std::nullopt, uniqueEmail(), QStringLiteral("correct horse battery"))));
+        // Trust is set at start-up, before the clients exist (as the app does with --ca-cert).
+        AuthStack trusted(kernel.url().toString(), certs.filePath(QStringLiteral("trusted.ini")));
+        QVERIFY(trusted.startAndSettle());
+        QVERIFY(waitForTask(trusted.controller.signup(std::nullopt, uniqueEmail(), QStringLiteral("correct horse battery"))));
         LiveStack live(kernel, certs.filePath(QStringLiteral("live.ini")));
         QVERIFY(live.signUp());
         waitForTask(live.transport.connect(live.token()));
