@@ -31,6 +31,7 @@ private slots:
         QTest::newRow("signup no name") << "signup-none" << QByteArray("/v1/auth/signup") << QByteArray(R"({"email":"a@b.c","password":" pw "})");
         QTest::newRow("refresh") << "refresh" << QByteArray("/v1/auth/refresh") << QByteArray(R"({"refresh_token":"r0"})");
         QTest::newRow("logout") << "logout" << QByteArray("/v1/auth/logout") << QByteArray();
+        QTest::newRow("logout with refresh token") << "logout-token" << QByteArray("/v1/auth/logout") << QByteArray(R"({"refresh_token":"r0"})");
     }
     void requestBodies()
     {
@@ -58,6 +59,8 @@ private slots:
             waitForTask(api.signup(std::nullopt, "a@b.c", " pw "));
         else if (call == "refresh")
             QCOMPARE(waitForTask(api.refresh("r0")).refreshToken, QStringLiteral("r2"));
+        else if (call == "logout-token")
+            waitForTask(api.logout(QStringLiteral("r0")));
         else
             waitForTask(api.logout());
 

@@ -662,6 +662,8 @@ private slots:
         rig.signIn();
         rig.controller.setAutoLogin(false);
         rig.routes["/v1/auth/logout"] = [](const Request&) { return jsonReply(200, Json::object()); };
+        const std::optional<QString> refreshToken = rig.storedToken();
+        QVERIFY(refreshToken);
 
         auto task = rig.controller.logout();
         QCOMPARE(rig.controller.state(), AuthState(SignedOut {}));
@@ -672,6 +674,8 @@ private slots:
         const auto logout = rig.requestsTo("/v1/auth/logout");
         QCOMPARE(logout.size(), 1);
         QVERIFY(!logout[0].headers.contains("authorization"));
+        // The kernel learns which sign-in ends from the refresh token in the body.
+        QCOMPARE(json::string(bodyOf(logout[0]), "refresh_token"), refreshToken);
         QCOMPARE(rig.storedToken(), std::nullopt);
         QCOMPARE(rig.session.readRememberedEmail(), std::optional<QString>("ada@example.com"));
         QCOMPARE(rig.session.readAutoLogin(), false);

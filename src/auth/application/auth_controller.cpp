@@ -286,10 +286,18 @@ QCoro::Task<void> AuthController::logout()
     ++_signOutEpoch;
     _http.setAccessToken(std::nullopt);
     _setState(SignedOut {});
+    // The refresh token goes with the sign-out so that the kernel ends the sign-in;
+    // without it the token would stay valid at the kernel after sign-out.
+    std::optional<QString> refreshToken;
+    try {
+        refreshToken = co_await _tokenStore.readRefreshToken();
+    } catch (const std::exception&) {
+        // Unreadable: the sign-out still goes out, without it.
+    }
     co_await _clearTokenStore();
     // Sent without a bearer token: it was cleared above.
     try {
-        co_await _api.logout();
+        co_await _api.logout(refreshToken);
     } catch (const KernelApiException& e) {
         OrvaneLogger::root().info(QStringLiteral("auth.logout_remote_failed"), { { QStringLiteral("code"), codeOf(e) } });
     }

@@ -37,9 +37,12 @@ QCoro::Task<AuthRefreshResponse> AuthApi::refresh(QString refreshToken)
     co_return AuthRefreshResponse::fromJson(reply);
 }
 
-QCoro::Task<void> AuthApi::logout()
+QCoro::Task<void> AuthApi::logout(std::optional<QString> refreshToken)
 {
-    co_await _http.postJson(QStringLiteral("/v1/auth/logout"));
+    std::optional<Json> body;
+    if (refreshToken)
+        body = Json { { "refresh_token", toStd(*refreshToken) } };
+    co_await _http.postJson(QStringLiteral("/v1/auth/logout"), std::move(body));
 }
 
 QCoro::Task<Identity> AuthApi::fetchMe()

@@ -17,7 +17,8 @@ public:
     QCoro::Task<AuthLoginResponse> login(QString email, QString password, bool restore = false);
     QCoro::Task<AuthLoginResponse> signup(std::optional<QString> displayName, QString email, QString password);
     QCoro::Task<AuthRefreshResponse> refresh(QString refreshToken);
-    QCoro::Task<void> logout();
+    // With the refresh token, the kernel ends that sign-in even though no bearer token is sent.
+    QCoro::Task<void> logout(std::optional<QString> refreshToken = std::nullopt);
     QCoro::Task<Identity> fetchMe();
 
 private:

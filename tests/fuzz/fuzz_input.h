@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/json/json.h"
+
+#include <QString>
+#include <QStringDecoder>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// The raw input as the bytes of a body or frame.
+inline std::string_view fuzzBytes(const uint8_t* data, size_t size)
+{
+    return std::string_view(reinterpret_cast<const char*>(data), size);
+}
+
+// The input parsed as JSON the way the client parses bodies: without throwing.
+inline std::optional<Json> fuzzJson(const uint8_t* data, size_t size)
+{
+    const std::string_view bytes = fuzzBytes(data, size);
+    Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+// The input decoded as UTF-8 (invalid sequences become replacement characters).
+inline QString fuzzText(const uint8_t* data, size_t size)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    return utf8.decode(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+}
