@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import Orvane.Services
+import Orvane.Onboarding
+import Orvane.Theme
+
+// Onboarding while no workspace is active, else what it is given (the auth gate).
+Item {
+    id: gate
+
+    property Component workspaceContent
+    property string activeId: ""
+    property bool loaded: false
+
+    readonly property int surface: !loaded ? RootSurface.booting
+        : activeId.length === 0 ? RootSurface.onboarding : RootSurface.workspace
+
+    function _refreshActiveId() {
+        activeId = OnboardingController.activeWorkspaceId()
+        loaded = true
+    }
+
+    Component.onCompleted: Qt.callLater(_refreshActiveId)
+
+    Connections {
+        target: OnboardingController
+        function onStateChanged() {
+            if (OnboardingController.state !== OnboardingState.ErrorInvalidUrl)
+                gate._refreshActiveId()
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        focus: true
+        sourceComponent: gate.surface === RootSurface.booting ? booting
+                       : gate.surface === RootSurface.onboarding ? onboarding : gate.workspaceContent
+    }
+
+    Component {
+        id: booting
+        Rectangle {
+            color: OrvaneTheme.components.scaffoldBackground
+            BusyIndicator { anchors.centerIn: parent; running: true }
+        }
+    }
+    Component {
+        id: onboarding
+        OnboardingScreen { }
+    }
+}
