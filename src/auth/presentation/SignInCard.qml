@@ -14,7 +14,8 @@ OrvaneGlassPanel {
     padding: 18
     borderRadius: 24
 
-    property bool rememberMe: AuthController.rememberedEmail.length > 0
+    // Set once when the card starts; later changes of the stored e-mail do not move it.
+    property bool rememberMe: false
     property bool busy: false
     // What the card is waiting for: "" (nothing), "login" or "restore".
     property string _waiting: ""
@@ -23,6 +24,11 @@ OrvaneGlassPanel {
     property Item _restorePage: null
 
     signal signupRequested()
+
+    Component.onCompleted: {
+        emailField.text = AuthController.rememberedEmail
+        rememberMe = AuthController.rememberedEmail.length > 0
+    }
 
     function _submit() {
         if (busy)
@@ -133,7 +139,6 @@ OrvaneGlassPanel {
             field.objectName: "loginEmail"
             // Autofill hint "username".
             inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-            text: AuthController.rememberedEmail
             focus: true
             field.focus: true
             onAccepted: passwordField.field.forceActiveFocus()
