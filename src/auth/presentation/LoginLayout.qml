@@ -56,17 +56,10 @@ OrvaneScaffoldBackground {
                     }
                 }
                 Item {
+                    id: wideSlot
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    implicitHeight: cardWide.implicitHeight
-                    Loader {
-                        id: cardWide
-                        active: root.wide
-                        focus: root.wide
-                        anchors.left: parent.left
-                        width: Math.min(420, parent.width)
-                        sourceComponent: root.card
-                    }
+                    implicitHeight: root.wide ? cardLoader.implicitHeight : 0
                 }
             }
 
@@ -80,12 +73,20 @@ OrvaneScaffoldBackground {
                     Layout.fillWidth: true
                     compact: root.compact
                 }
-                Loader {
+                Item {
+                    id: narrowSlot
                     Layout.fillWidth: true
-                    active: !root.wide
-                    focus: !root.wide
-                    sourceComponent: root.card
+                    implicitHeight: root.wide ? 0 : cardLoader.implicitHeight
                 }
+            }
+
+            // One card for both arrangements, so that resizing the window keeps what was typed.
+            Loader {
+                id: cardLoader
+                parent: root.wide ? wideSlot : narrowSlot
+                width: root.wide ? Math.min(420, parent.width) : parent.width
+                focus: true
+                sourceComponent: root.card
             }
         }
     }

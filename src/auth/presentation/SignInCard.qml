@@ -25,9 +25,19 @@ OrvaneGlassPanel {
 
     signal signupRequested()
 
+    // Signing in replaces the page that holds the card; the restore page goes with it.
+    Component.onDestruction: {
+        if (_restorePage) {
+            const popup = _restorePage
+            _restorePage = null
+            popup.close()
+        }
+    }
+
     Component.onCompleted: {
         emailField.text = AuthController.rememberedEmail
         rememberMe = AuthController.rememberedEmail.length > 0
+        Qt.callLater(function () { emailField.field.forceActiveFocus() })
     }
 
     function _submit() {
@@ -99,10 +109,12 @@ OrvaneGlassPanel {
             closePolicy: Popup.CloseOnEscape
             background: Item { }
             onClosed: {
+                popup.destroy()
+                if (!card)
+                    return
                 card._restorePage = null
                 card._credentials = null
                 card.busy = false
-                popup.destroy()
             }
             AccountRestorePage {
                 anchors.fill: parent
@@ -139,8 +151,6 @@ OrvaneGlassPanel {
             field.objectName: "loginEmail"
             // Autofill hint "username".
             inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-            focus: true
-            field.focus: true
             onAccepted: passwordField.field.forceActiveFocus()
         }
 

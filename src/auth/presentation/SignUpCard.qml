@@ -19,6 +19,8 @@ OrvaneGlassPanel {
 
     signal backRequested()
 
+    Component.onCompleted: Qt.callLater(function () { accountField.field.forceActiveFocus() })
+
     function _submit() {
         if (busy)
             return
@@ -71,8 +73,6 @@ OrvaneGlassPanel {
             label: qsTr("Account")
             field.objectName: "signupEmail"
             inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-            focus: true
-            field.focus: true
             onAccepted: nameField.field.forceActiveFocus()
         }
         OrvaneTextField {

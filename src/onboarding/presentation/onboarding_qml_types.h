@@ -21,11 +21,11 @@ public:
     static OnboardingController* create(QQmlEngine*, QJSEngine*);
 };
 
-struct OnboardingStateForeign {
-    Q_GADGET
-    QML_FOREIGN_NAMESPACE(onboarding)
-    QML_NAMED_ELEMENT(OnboardingState)
-};
+namespace OnboardingStateForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(onboarding)
+QML_NAMED_ELEMENT(OnboardingState)
+}
 
 class InviteQrReader : public QObject {
     Q_OBJECT
