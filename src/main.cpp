@@ -18,11 +18,23 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 namespace {
+
+bool showsItemNamed(QQuickItem* item, const QString& name)
+{
+    if (!item || !item->isVisible())
+        return false;
+    if (item->objectName() == name)
+        return true;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [&](QQuickItem* child) { return showsItemNamed(child, name); });
+}
 
 // For the start-up benchmark: one line on the first frame that shows the sign-in page.
 void watchFirstSignInFrame(QObject* root, const QElapsedTimer& sinceStart)
@@ -32,7 +44,7 @@ void watchFirstSignInFrame(QObject* root, const QElapsedTimer& sinceStart)
         return;
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection, sinceStart] {
-        if (!window->findChild<QObject*>(QStringLiteral("loginPage")))
+        if (!showsItemNamed(window->contentItem(), QStringLiteral("loginPage")))
             return;
         QObject::disconnect(*connection);
         debugPrint(QStringLiteral("[orvane] first sign-in frame after %1 ms").arg(sinceStart.elapsed()));

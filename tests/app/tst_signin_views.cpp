@@ -13,6 +13,8 @@
 #include "support/mini_http_server.h"
 #include "updates/application/updates_bindings.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>

@@ -18,19 +18,26 @@ Item {
         AccountRestorePage { anchors.fill: parent }
     }
 
-    function find(item, name) { return findChild(item, name) }
-
-    function typeInto(field, text) {
-        field.forceActiveFocus()
-        field.selectAll()
-        keyClick(Qt.Key_Delete)
-        for (let i = 0; i < text.length; ++i)
-            keySequence(text[i] === " " ? "Space" : text[i])
+    // The item with this objectName in the subtree, or null.
+    function find(item, name) {
+        if (!item)
+            return null
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = find(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
     }
 
     TestCase {
         name: "SignInCard"
         when: windowShown
+
+        // The cards move the focus to their first field once started; let that happen first.
+        function settle() { wait(20) }
 
         function init() { rig.restart("") }
 
@@ -43,6 +50,7 @@ Item {
         function test_remembered_email_prefills_and_ticks_remember_me(data) {
             rig.restart(data.email)
             const card = createTemporaryObject(signInComponent, root)
+            settle()
             compare(find(card, "loginEmail").text, data.email)
             compare(find(card, "loginRememberMeCheckbox").value, data.ticked)
         }
@@ -50,6 +58,7 @@ Item {
         function test_refused_then_accepted_sign_in() {
             rig.restart("ada@example.com")
             const card = createTemporaryObject(signInComponent, root)
+            settle()
             mouseClick(find(card, "loginRememberMeCheckbox"))
 
             rig.setLoginMode("refused")
@@ -74,6 +83,7 @@ Item {
 
         function test_auto_login_is_stored_at_once() {
             const card = createTemporaryObject(signInComponent, root)
+            settle()
             const toggle = find(card, "loginAutoLoginCheckbox")
             const before = rig.storedAutoLogin()
             compare(toggle.value, before)
@@ -85,8 +95,9 @@ Item {
             compare(rig.storedAutoLogin(), before)
         }
 
-        function test_busy_label_and_enter_moves_to_password() {
+        function test_enter_in_the_email_field_moves_to_the_password() {
             const card = createTemporaryObject(signInComponent, root)
+            settle()
             const email = find(card, "loginEmail")
             email.forceActiveFocus()
             keyClick(Qt.Key_Return)
@@ -98,6 +109,7 @@ Item {
             rig.restart("")
             rig.setLoginMode("pendingDeletion")
             const card = createTemporaryObject(signInComponent, root)
+            settle()
             find(card, "loginEmail").text = "ada@example.com"
             find(card, "loginPassword").text = "pw"
             mouseClick(find(card, "loginSubmit"))
@@ -122,6 +134,7 @@ Item {
         function test_continue_with_deletion_closes_the_restore_page() {
             rig.setLoginMode("pendingDeletion")
             const card = createTemporaryObject(signInComponent, root)
+            settle()
             find(card, "loginEmail").text = "ada@example.com"
             find(card, "loginPassword").text = "pw"
             mouseClick(find(card, "loginSubmit"))
@@ -165,6 +178,9 @@ Item {
         name: "SignUpCard"
         when: windowShown
 
+        // The cards move the focus to their first field once started; let that happen first.
+        function settle() { wait(20) }
+
         function init() { rig.restart("") }
 
         function test_local_validation_data() {
@@ -176,6 +192,7 @@ Item {
         }
         function test_local_validation(data) {
             const card = createTemporaryObject(signUpComponent, root)
+            settle()
             find(card, "signupEmail").text = data.account
             find(card, "signupPassword").text = data.password
             find(card, "signupConfirm").text = data.confirm
@@ -190,6 +207,7 @@ Item {
         function test_empty_passwords_go_to_the_server() {
             rig.setSignupMode("refused")
             const card = createTemporaryObject(signUpComponent, root)
+            settle()
             find(card, "signupEmail").text = " bob "
             find(card, "signupConfirm").forceActiveFocus()
             keyClick(Qt.Key_Return) // Enter in the confirmation submits
@@ -203,6 +221,7 @@ Item {
 
         function test_success_goes_back_with_trimmed_name() {
             const card = createTemporaryObject(signUpComponent, root)
+            settle()
             let backs = 0
             card.backRequested.connect(function () { ++backs })
             find(card, "signupEmail").text = "bob"
@@ -219,6 +238,7 @@ Item {
 
         function test_tab_order() {
             const card = createTemporaryObject(signUpComponent, root)
+            settle()
             find(card, "signupEmail").forceActiveFocus()
             keyClick(Qt.Key_Tab)
             verify(find(card, "signupName").activeFocus)
