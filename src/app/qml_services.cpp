@@ -2,6 +2,7 @@
 
 #include "auth/application/auth_controller.h"
 #include "core/registry/service_registry.h"
+#include "onboarding/application/onboarding_controller.h"
 #include "privacy/application/consent_controller.h"
 #include "root_surface.h"
 
@@ -21,5 +22,6 @@ void registerQmlServices(const QString& serverOverride)
     qmlRegisterSingletonInstance(uri, 1, 0, "AuthController", &registry.find<AuthController>());
     qmlRegisterSingletonInstance(uri, 1, 0, "AppConfig", &config);
     qmlRegisterUncreatableMetaObject(AuthStateKindClass::staticMetaObject, uri, 1, 0, "AuthState", QStringLiteral("enum"));
+    qmlRegisterUncreatableMetaObject(OnboardingStateClass::staticMetaObject, uri, 1, 0, "OnboardingState", QStringLiteral("enum"));
     qmlRegisterUncreatableMetaObject(RootSurfaceClass::staticMetaObject, uri, 1, 0, "RootSurface", QStringLiteral("enum"));
 }

@@ -8,18 +8,19 @@
 
 class WorkspaceStore;
 
-namespace onboarding {
-Q_NAMESPACE
-enum class OnboardingState { Awaiting, ErrorInvalidUrl, Connected };
-Q_ENUM_NS(OnboardingState)
-} // namespace onboarding
-using onboarding::OnboardingState;
+class OnboardingStateClass {
+    Q_GADGET
+public:
+    enum Value { Awaiting, ErrorInvalidUrl, Connected };
+    Q_ENUM(Value)
+};
+using OnboardingState = OnboardingStateClass::Value;
 
 // Picks the server to work with from a code, a pasted URL or an invite, stores it as
 // the active workspace and points the running client at it.
 class OnboardingController : public QObject, public Lifecycle {
     Q_OBJECT
-    Q_PROPERTY(onboarding::OnboardingState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(OnboardingStateClass::Value state READ state NOTIFY stateChanged)
 public:
     using IdGenerator = std::function<QString()>;
     using ServerSelection = std::function<void(const QString& baseUrl)>;

@@ -4,6 +4,7 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import Orvane.Theme
 import Orvane.Views
+import Orvane.Services
 import Orvane.Onboarding
 
 // Choose the server: by code, by pasted URL, or from a picture of an invite QR code.

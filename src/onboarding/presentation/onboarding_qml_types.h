@@ -21,12 +21,6 @@ public:
     static OnboardingController* create(QQmlEngine*, QJSEngine*);
 };
 
-namespace OnboardingStateForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(onboarding)
-QML_NAMED_ELEMENT(OnboardingState)
-}
-
 class InviteQrReader : public QObject {
     Q_OBJECT
     QML_ELEMENT
