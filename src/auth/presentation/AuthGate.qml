@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Orvane.Services
 
 // Spinner while the session is being restored, the sign-in page when signed out,

@@ -7,26 +7,26 @@ AbstractButton {
     id: button
 
     property string label
-    property var action: null
+    property var pressAction: null
 
     implicitHeight: 48
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
     Accessible.name: label
-    onClicked: if (action) action()
+    onClicked: if (pressAction) pressAction()
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 
     background: Rectangle {
         radius: 14
-        color: button.action ? OrvaneTheme.scheme.primary : OrvaneTheme.alpha(OrvaneTheme.scheme.primary, 0.4)
+        color: button.pressAction ? OrvaneTheme.scheme.primary : OrvaneTheme.alpha(OrvaneTheme.scheme.primary, 0.4)
         border.width: button.visualFocus ? 2 : 0
         border.color: OrvaneTheme.tokens.ink
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
             color: OrvaneTheme.scheme.onPrimary
-            opacity: button.action && button.pressed ? 0.14 : button.action && button.hovered ? 0.07 : 0
+            opacity: button.pressAction && button.pressed ? 0.14 : button.pressAction && button.hovered ? 0.07 : 0
         }
     }
     contentItem: OrvaneText {

@@ -21,7 +21,7 @@ OrvaneGlassPanel {
     property string _waiting: ""
     property var _restoreResolve: null
     property var _credentials: null
-    property Item _restorePage: null
+    property var _restorePage: null
 
     signal signupRequested()
 
@@ -197,7 +197,7 @@ OrvaneGlassPanel {
             Layout.topMargin: 8
             label: card.busy ? qsTr("Signing in...") : qsTr("Login")
             enabled: !card.busy
-            action: card.busy ? null : card._submit
+            pressAction: card.busy ? null : card._submit
         }
 
         OrvaneButton {

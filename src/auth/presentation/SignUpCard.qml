@@ -118,7 +118,7 @@ OrvaneGlassPanel {
             Layout.topMargin: 8
             label: card.busy ? qsTr("Creating account…") : qsTr("Sign up")
             enabled: !card.busy
-            action: card.busy ? null : card._submit
+            pressAction: card.busy ? null : card._submit
         }
 
         OrvaneButton {
