@@ -9,9 +9,11 @@ Item {
 
     property Component signedInContent
 
+    // The state enum's names start in lower case, which QML cannot reach: signedIn
+    // covers SignedIn and Refreshing; 3 is SignedOut; AuthUnknown keeps the spinner.
     readonly property string surface: AuthController.booting ? "booting"
-        : (AuthController.state === AuthState.signedIn || AuthController.state === AuthState.refreshing) ? "signedIn"
-        : AuthController.state === AuthState.signedOut ? "signedOut" : "booting"
+        : AuthController.signedIn ? "signedIn"
+        : AuthController.state === 3 ? "signedOut" : "booting"
 
     Loader {
         id: loader

@@ -12,8 +12,9 @@ Item {
     property string activeId: ""
     property bool loaded: false
 
-    readonly property int surface: !loaded ? RootSurface.booting
-        : activeId.length === 0 ? RootSurface.onboarding : RootSurface.workspace
+    // The names of RootSurface: booting, onboarding, workspace.
+    readonly property string surface: !loaded ? "booting"
+        : activeId.length === 0 ? "onboarding" : "workspace"
 
     function _refreshActiveId() {
         activeId = OnboardingController.activeWorkspaceId()
@@ -33,8 +34,8 @@ Item {
     Loader {
         anchors.fill: parent
         focus: true
-        sourceComponent: gate.surface === RootSurface.booting ? booting
-                       : gate.surface === RootSurface.onboarding ? onboarding : gate.workspaceContent
+        sourceComponent: gate.surface === "booting" ? booting
+                       : gate.surface === "onboarding" ? onboarding : gate.workspaceContent
     }
 
     Component {
