@@ -1,3 +1,5 @@
+option(ORVANE_QML_CACHEGEN "Compile the QML views ahead of time" ON)
+
 # orvane_add_library(NAME SOURCES ... [LIBS ...])
 # One static library per subsystem folder; headers are included relative to src/.
 function(orvane_add_library name)
@@ -70,6 +72,10 @@ function(orvane_add_qml_module name)
   endif()
   if(ARG_RESOURCES)
     list(APPEND extra RESOURCES ${ARG_RESOURCES})
+  endif()
+  # Ahead-of-time QML compilation can be switched off to build faster on a busy machine.
+  if(NOT ORVANE_QML_CACHEGEN)
+    list(APPEND extra NO_CACHEGEN)
   endif()
   qt_add_qml_module(${name}
     URI ${ARG_URI}

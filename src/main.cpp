@@ -18,10 +18,45 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <algorithm>
+#include <QElapsedTimer>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+namespace {
+
+bool showsItemNamed(QQuickItem* item, const QString& name)
+{
+    if (!item || !item->isVisible())
+        return false;
+    if (item->objectName() == name)
+        return true;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [&](QQuickItem* child) { return showsItemNamed(child, name); });
+}
+
+// For the start-up benchmark: one line on the first frame that shows the sign-in page.
+void watchFirstSignInFrame(QObject* root, const QElapsedTimer& sinceStart)
+{
+    auto* window = qobject_cast<QQuickWindow*>(root);
+    if (!window)
+        return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection, sinceStart] {
+        if (!showsItemNamed(window->contentItem(), QStringLiteral("loginPage")))
+            return;
+        QObject::disconnect(*connection);
+        debugPrint(QStringLiteral("[orvane] first sign-in frame after %1 ms").arg(sinceStart.elapsed()));
+    });
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QtWebEngineQuick::initialize();
@@ -64,7 +99,7 @@ int main(int argc, char* argv[])
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    registerQmlServices();
+    registerQmlServices(cli.isSet(serverOption) ? lockedBaseUrl : QString());
     LanguageSwitcher language(ServiceRegistry::instance().find<LocaleController>(), engine);
     language.apply();
 
@@ -72,8 +107,11 @@ int main(int argc, char* argv[])
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Orvane/App/OrvaneApp.qml")));
     // Minimising only deactivates the application on X11; the window says when it is hidden.
-    if (!engine.rootObjects().isEmpty())
+    if (!engine.rootObjects().isEmpty()) {
         ServiceRegistry::instance().find<LifecycleReconnector>().source()->watchWindow(engine.rootObjects().first());
+        if (qEnvironmentVariableIsSet("ORVANE_STARTUP_MARKER"))
+            watchFirstSignInFrame(engine.rootObjects().first(), sinceStart);
+    }
 
     const int code = QGuiApplication::exec();
     ServiceRegistry::instance().disposeAll();

@@ -10,6 +10,7 @@
 #include "core/registry/service_registry.h"
 
 #include <QLocale>
+#include "onboarding/application/onboarding_bindings.h"
 #include "onboarding/data/invite_api.h"
 #include "onboarding/data/workspace_store.h"
 #include "privacy/application/privacy_bindings.h"
@@ -70,6 +71,7 @@ void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lock
     registry.put(std::make_unique<KernelApiConfig>(config), true);                    // 2
     registry.put(std::move(workspaceStore), true);                                    // 3
     registry.put(std::make_unique<InviteApi>(config), true);                          // 4
+    OnboardingBindings::registerServices(registry.find<WorkspaceStore>());            // 5
 
     KernelApiHttpClient& http = AuthBindings::registerServices(config, prefs);        // 6 to 10
 

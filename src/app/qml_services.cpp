@@ -2,17 +2,26 @@
 
 #include "auth/application/auth_controller.h"
 #include "core/registry/service_registry.h"
+#include "onboarding/application/onboarding_controller.h"
 #include "privacy/application/consent_controller.h"
 #include "root_surface.h"
 
 #include <QQmlEngine>
 
-void registerQmlServices()
+void registerQmlServices(const QString& serverOverride)
 {
     auto& registry = ServiceRegistry::instance();
+    auto& consent = registry.find<ConsentController>();
+
+    static AppConfig config;
+    config.privacyUrl = serverOverride.isEmpty() ? consent.privacyUrl() : serverOverride + QStringLiteral("/privacy");
+    config.termsUrl = serverOverride.isEmpty() ? consent.termsUrl() : serverOverride + QStringLiteral("/terms");
+
     const char* uri = "Orvane.Services";
-    qmlRegisterSingletonInstance(uri, 1, 0, "ConsentController", &registry.find<ConsentController>());
+    qmlRegisterSingletonInstance(uri, 1, 0, "ConsentController", &consent);
     qmlRegisterSingletonInstance(uri, 1, 0, "AuthController", &registry.find<AuthController>());
+    qmlRegisterSingletonInstance(uri, 1, 0, "AppConfig", &config);
     qmlRegisterUncreatableMetaObject(AuthStateKindClass::staticMetaObject, uri, 1, 0, "AuthState", QStringLiteral("enum"));
+    qmlRegisterUncreatableMetaObject(OnboardingStateClass::staticMetaObject, uri, 1, 0, "OnboardingState", QStringLiteral("enum"));
     qmlRegisterUncreatableMetaObject(RootSurfaceClass::staticMetaObject, uri, 1, 0, "RootSurface", QStringLiteral("enum"));
 }

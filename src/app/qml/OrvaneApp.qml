@@ -6,9 +6,14 @@ import Orvane.Theme
 import Orvane.Views
 import Orvane.Shell
 import Orvane.Updates
+import Orvane.Services
+import Orvane.Privacy
+import Orvane.Auth
+import Orvane.Onboarding
 
-// The root view: title, theme, language and the two named routes. Until the
-// sign-in gates arrive, the home is the update strip above the shell.
+// The root view: title, theme, language, the two named routes and the home chain:
+// consent gate, signed-in gate, workspace gate, auth gate, then the update strip
+// above the shell.
 ApplicationWindow {
     id: app
 
@@ -59,6 +64,31 @@ ApplicationWindow {
 
     Component {
         id: home
+        ConsentGate {
+            objectName: "consentGate"
+            focus: true
+            onPolicyRequested: (target) => router.push(policyPage, { target: target })
+            content: Component {
+                SignedInGate {
+                    focus: true
+                    content: Component {
+                        WorkspaceGate {
+                            focus: true
+                            workspaceContent: Component {
+                                AuthGate {
+                                    focus: true
+                                    signedInContent: signedIn
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: signedIn
         FocusScope {
             ColumnLayout {
                 anchors.fill: parent
@@ -71,9 +101,21 @@ ApplicationWindow {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     focus: true
+                    role: AuthController.role.length > 0 ? AuthController.role : "user"
                     onOpenRoute: (name) => app.pushNamed(name)
+                    onLogoutRequested: AuthController.requestLogout()
                 }
             }
+        }
+    }
+
+    Component {
+        id: policyPage
+        PolicyViewerPage {
+            privacyUrl: AppConfig.privacyUrl
+            termsUrl: AppConfig.termsUrl
+            onBack: router.pop()
+            Keys.onEscapePressed: router.pop()
         }
     }
 

@@ -74,4 +74,222 @@
         <translation>关闭</translation>
     </message>
 </context>
+<context>
+    <name>SignInCard</name>
+    <message>
+        <source>Sign in</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Continue to your workbench.</source>
+        <translation>继续您的工作。</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Remember me</source>
+        <translation>记住我</translation>
+    </message>
+    <message>
+        <source>Auto-login</source>
+        <translation>自动登录</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Signing in...</source>
+        <translation>登录中…</translation>
+    </message>
+    <message>
+        <source>No account? Sign up</source>
+        <translation>没有账号？注册</translation>
+    </message>
+</context>
+<context>
+    <name>SignUpCard</name>
+    <message>
+        <source>Create account</source>
+        <translation>注册账号</translation>
+    </message>
+    <message>
+        <source>Sign up to get started.</source>
+        <translation>注册即可开始使用。</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>Name (optional)</source>
+        <translation>昵称（可选）</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Confirm password</source>
+        <translation>确认密码</translation>
+    </message>
+    <message>
+        <source>Sign up</source>
+        <translation>注册</translation>
+    </message>
+    <message>
+        <source>Creating account…</source>
+        <translation>注册中…</translation>
+    </message>
+    <message>
+        <source>Have an account? Sign in</source>
+        <translation>已有账号？登录</translation>
+    </message>
+    <message>
+        <source>Enter an account name</source>
+        <translation>请输入账户名</translation>
+    </message>
+    <message>
+        <source>Passwords don&apos;t match</source>
+        <translation>两次输入的密码不一致</translation>
+    </message>
+</context>
+<context>
+    <name>AccountRestorePage</name>
+    <message>
+        <source>Restore your account?</source>
+        <translation>恢复您的账户？</translation>
+    </message>
+    <message>
+        <source>Your account is scheduled for deletion and will be permanently removed when the grace period ends. Do you want to restore it?</source>
+        <translation>您的账号正在注销中，将于到期后永久删除。是否恢复？</translation>
+    </message>
+    <message>
+        <source>Restore account</source>
+        <translation>恢复账户</translation>
+    </message>
+    <message>
+        <source>Continue with deletion</source>
+        <translation>继续注销</translation>
+    </message>
+</context>
+<context>
+    <name>ConsentSheet</name>
+    <message>
+        <source>Privacy &amp; terms</source>
+        <translation>隐私与条款</translation>
+    </message>
+    <message>
+        <source>We&apos;ve updated our policies</source>
+        <translation>我们更新了相关政策</translation>
+    </message>
+    <message>
+        <source>Before you continue, please review how we collect and use your information. We only collect what&apos;s needed to provide the service.</source>
+        <translation>在继续之前，请阅读我们如何收集和使用您的信息。我们仅收集提供服务所必需的信息。</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>隐私政策</translation>
+    </message>
+    <message>
+        <source>Terms of Service</source>
+        <translation>用户协议</translation>
+    </message>
+    <message>
+        <source>I have read and agree to the Privacy Policy and Terms of Service</source>
+        <translation>我已阅读并同意《隐私政策》和《用户协议》</translation>
+    </message>
+    <message>
+        <source>Decline</source>
+        <translation>不同意</translation>
+    </message>
+    <message>
+        <source>Agree and continue</source>
+        <translation>同意并继续</translation>
+    </message>
+    <message>
+        <source>Decline and exit?</source>
+        <translation>不同意并退出？</translation>
+    </message>
+    <message>
+        <source>You can&apos;t use Orvane without agreeing to the Privacy Policy and Terms of Service. The app will close.</source>
+        <translation>未同意《隐私政策》和《用户协议》将无法使用 Orvane，应用即将退出。</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+</context>
+<context>
+    <name>PolicyViewerPage</name>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>隐私政策</translation>
+    </message>
+    <message>
+        <source>Terms of Service</source>
+        <translation>用户协议</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Open in browser</source>
+        <translation>在浏览器中打开</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t load the page. Check your connection and try again.</source>
+        <translation>无法加载页面，请检查网络后重试。</translation>
+    </message>
+</context>
+<context>
+    <name>OnboardingScreen</name>
+    <message>
+        <source>Connect to a server</source>
+        <translation>连接服务器</translation>
+    </message>
+    <message>
+        <source>Choose your server</source>
+        <translation>选择您的服务器</translation>
+    </message>
+    <message>
+        <source>Enter the server code your admin gave you (for example, &quot;tarsel&quot; or &quot;orvane&quot;), paste its URL, or scan a QR code.</source>
+        <translation>输入管理员提供给您的服务器代码（例如 “tarsel” 或 “orvane”），或粘贴其网址，或扫描二维码。</translation>
+    </message>
+    <message>
+        <source>Server code or URL</source>
+        <translation>服务器代码或网址</translation>
+    </message>
+    <message>
+        <source>That server isn&apos;t recognized. Try a code like &quot;tarsel&quot; or &quot;orvane&quot;, or paste a full https:// URL.</source>
+        <translation>无法识别该服务器。请尝试 “tarsel” 或 “orvane” 之类的代码，或粘贴完整的 https:// 网址。</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Scan QR code</source>
+        <translation>扫描二维码</translation>
+    </message>
+    <message>
+        <source>Scan invite QR</source>
+        <translation>扫描邀请二维码</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>No invite QR code was found in that picture.</source>
+        <translation>这张图片中没有找到邀请二维码。</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtWebEngine
+import Orvane.Theme
+
+// One policy page in a web view; when it cannot be loaded, a fallback that offers
+// the system browser instead, for as long as the page is shown.
+OrvanePageFrame {
+    id: page
+    objectName: "policyViewerPage"
+
+    // "privacy" or "terms".
+    property string target: "privacy"
+    property string privacyUrl
+    property string termsUrl
+    property bool failed: false
+
+    readonly property string address: target === "terms" ? termsUrl : privacyUrl
+
+    function openInBrowser() {
+        // Nothing happens for an address that does not parse.
+        if (/^https?:\/\/[^\s\/]+/.test(address))
+            Qt.openUrlExternally(address)
+    }
+
+    title: target === "terms" ? qsTr("Terms of Service") : qsTr("Privacy Policy")
+    backTooltip: qsTr("Back")
+    trailingActions: [
+        OrvaneToolbarIconAction {
+            objectName: "policyOpenInBrowser"
+            iconName: "open_in_new"
+            tooltip: qsTr("Open in browser")
+            onClicked: page.openInBrowser()
+        }
+    ]
+
+    Item {
+        anchors.fill: parent
+
+        WebEngineView {
+            id: web
+            anchors.fill: parent
+            visible: !page.failed
+            url: page.failed ? "about:blank" : page.address
+            onLoadingChanged: (request) => {
+                if (request.status === WebEngineView.LoadFailedStatus)
+                    page.failed = true
+            }
+        }
+
+        ColumnLayout {
+            objectName: "policyFallback"
+            visible: page.failed
+            anchors.centerIn: parent
+            width: Math.min(420, parent.width - 48)
+            spacing: 16
+            OrvaneText {
+                Layout.fillWidth: true
+                text: qsTr("Couldn't load the page. Check your connection and try again.")
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            OrvaneButton {
+                Layout.alignment: Qt.AlignHCenter
+                variant: "filled"
+                iconName: "open_in_new"
+                text: qsTr("Open in browser")
+                onClicked: page.openInBrowser()
+            }
+        }
+    }
+}

@@ -1,0 +1,272 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Orvane.Auth
+import Orvane.Privacy
+import Orvane.Services
+
+Item {
+    id: root
+    width: 1100
+    height: 800
+
+    Component { id: signInComponent; SignInCard { width: 420 } }
+    Component { id: signUpComponent; SignUpCard { width: 420 } }
+    Component { id: consentComponent; ConsentSheet { width: 460 } }
+    Component {
+        id: restoreComponent
+        AccountRestorePage { anchors.fill: parent }
+    }
+
+    // The item with this objectName in the subtree, or null.
+    function find(item, name) {
+        if (!item)
+            return null
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = find(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    TestCase {
+        name: "SignInCard"
+        when: windowShown
+
+        // The cards move the focus to their first field once started; let that happen first.
+        function settle() { wait(20) }
+
+        function init() { rig.restart("") }
+
+        function test_remembered_email_prefills_and_ticks_remember_me_data() {
+            return [
+                { tag: "remembered", email: "ada@example.com", ticked: true },
+                { tag: "none", email: "", ticked: false }
+            ]
+        }
+        function test_remembered_email_prefills_and_ticks_remember_me(data) {
+            rig.restart(data.email)
+            const card = createTemporaryObject(signInComponent, root)
+            settle()
+            compare(find(card, "loginEmail").text, data.email)
+            compare(find(card, "loginRememberMeCheckbox").value, data.ticked)
+        }
+
+        function test_refused_then_accepted_sign_in() {
+            rig.restart("ada@example.com")
+            const card = createTemporaryObject(signInComponent, root)
+            settle()
+            mouseClick(find(card, "loginRememberMeCheckbox"))
+
+            rig.setLoginMode("refused")
+            find(card, "loginPassword").text = "wrong"
+            mouseClick(find(card, "loginSubmit"))
+            tryVerify(() => rig.loginCount() === 1 && !card.busy, 5000)
+            verify(AuthController.error.length > 0)
+            compare(rig.storedRememberedEmail(), "ada@example.com")
+
+            rig.setLoginMode("ok")
+            find(card, "loginEmail").text = "  ada@example.com  "
+            find(card, "loginPassword").text = " secret "
+            find(card, "loginPassword").forceActiveFocus()
+            keyClick(Qt.Key_Return) // Enter in the password field submits
+            tryVerify(() => AuthController.signedIn, 5000)
+            compare(rig.lastLogin().email, "ada@example.com")
+            compare(rig.lastLogin().password, " secret ")
+            compare(rig.storedRememberedEmail(), "")
+            rig.requestLogout()
+            tryVerify(() => !AuthController.signedIn, 5000)
+        }
+
+        function test_auto_login_is_stored_at_once() {
+            const card = createTemporaryObject(signInComponent, root)
+            settle()
+            const toggle = find(card, "loginAutoLoginCheckbox")
+            const before = rig.storedAutoLogin()
+            compare(toggle.value, before)
+            mouseClick(toggle)
+            compare(rig.storedAutoLogin(), !before)
+            compare(toggle.value, !before)
+            compare(rig.loginCount(), 0)
+            mouseClick(toggle)
+            compare(rig.storedAutoLogin(), before)
+        }
+
+        function test_enter_in_the_email_field_moves_to_the_password() {
+            const card = createTemporaryObject(signInComponent, root)
+            settle()
+            const email = find(card, "loginEmail")
+            email.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            verify(find(card, "loginPassword").activeFocus)
+            compare(rig.loginCount(), 0)
+        }
+
+        function test_pending_deletion_opens_restore_page_and_restores() {
+            rig.restart("")
+            rig.setLoginMode("pendingDeletion")
+            const card = createTemporaryObject(signInComponent, root)
+            settle()
+            find(card, "loginEmail").text = "ada@example.com"
+            find(card, "loginPassword").text = "pw"
+            mouseClick(find(card, "loginSubmit"))
+            tryVerify(() => card._restorePage !== null, 5000)
+            compare(AuthController.error, "")
+            compare(AuthController.pendingDeletion, false)
+            verify(card.busy)
+
+            const page = find(card._restorePage.contentItem, "accountRestorePage")
+            verify(page)
+            mouseClick(find(page, "restoreAccountButton"))
+            tryVerify(() => AuthController.signedIn, 5000)
+            compare(rig.loginCount(), 2)
+            compare(rig.lastLogin().restore, true)
+            compare(rig.lastLogin().password, "pw")
+            tryVerify(() => card._restorePage === null, 5000)
+            compare(card.busy, false)
+            rig.requestLogout()
+            tryVerify(() => !AuthController.signedIn, 5000)
+        }
+
+        function test_continue_with_deletion_closes_the_restore_page() {
+            rig.setLoginMode("pendingDeletion")
+            const card = createTemporaryObject(signInComponent, root)
+            settle()
+            find(card, "loginEmail").text = "ada@example.com"
+            find(card, "loginPassword").text = "pw"
+            mouseClick(find(card, "loginSubmit"))
+            tryVerify(() => card._restorePage !== null, 5000)
+            const page = find(card._restorePage.contentItem, "accountRestorePage")
+            mouseClick(find(page, "continueDeletionButton"))
+            tryVerify(() => card._restorePage === null, 5000)
+            compare(card.busy, false)
+            compare(rig.loginCount(), 1)
+            verify(!AuthController.signedIn)
+        }
+    }
+
+    TestCase {
+        name: "AccountRestorePage"
+        when: windowShown
+
+        function test_restore_runs_once_while_busy() {
+            let calls = 0
+            let finish = null
+            const page = createTemporaryObject(restoreComponent, root, {
+                restoreAction: function () {
+                    ++calls
+                    return new Promise(function (resolve) { finish = resolve })
+                }
+            })
+            const button = find(page, "restoreAccountButton")
+            mouseClick(button)
+            compare(page.busy, true)
+            compare(button.enabled, false)
+            compare(find(page, "continueDeletionButton").enabled, false)
+            page._restore()
+            compare(calls, 1)
+            finish(false)
+            tryCompare(page, "busy", false)
+            verify(button.enabled)
+        }
+    }
+
+    TestCase {
+        name: "SignUpCard"
+        when: windowShown
+
+        // The cards move the focus to their first field once started; let that happen first.
+        function settle() { wait(20) }
+
+        function init() { rig.restart("") }
+
+        function test_local_validation_data() {
+            return [
+                { tag: "blank account", account: "   ", password: "a", confirm: "a", message: "Enter an account name" },
+                { tag: "mismatch", account: "bob", password: "one", confirm: "two", message: "Passwords don't match" },
+                { tag: "mismatch by a blank", account: "bob", password: "one", confirm: "one ", message: "Passwords don't match" }
+            ]
+        }
+        function test_local_validation(data) {
+            const card = createTemporaryObject(signUpComponent, root)
+            settle()
+            find(card, "signupEmail").text = data.account
+            find(card, "signupPassword").text = data.password
+            find(card, "signupConfirm").text = data.confirm
+            mouseClick(find(card, "signupSubmit"))
+            compare(card.localError, data.message)
+            compare(find(card, "signupError").text, data.message)
+            compare(card.busy, false)
+            wait(50)
+            compare(rig.signupCount(), 0)
+        }
+
+        function test_empty_passwords_go_to_the_server() {
+            rig.setSignupMode("refused")
+            const card = createTemporaryObject(signUpComponent, root)
+            settle()
+            find(card, "signupEmail").text = " bob "
+            find(card, "signupConfirm").forceActiveFocus()
+            keyClick(Qt.Key_Return) // Enter in the confirmation submits
+            tryVerify(() => rig.signupCount() === 1 && !card.busy, 5000)
+            compare(rig.lastSignup().email, "bob")
+            compare(rig.lastSignup().password, "")
+            compare(card.localError, "")
+            verify(AuthController.error.length > 0)
+            compare(find(card, "signupError").text, AuthController.error)
+        }
+
+        function test_success_goes_back_with_trimmed_name() {
+            const card = createTemporaryObject(signUpComponent, root)
+            settle()
+            let backs = 0
+            card.backRequested.connect(function () { ++backs })
+            find(card, "signupEmail").text = "bob"
+            find(card, "signupName").text = "  Bob  "
+            find(card, "signupPassword").text = "pw"
+            find(card, "signupConfirm").text = "pw"
+            mouseClick(find(card, "signupSubmit"))
+            tryVerify(() => backs === 1, 5000)
+            compare(rig.lastSignup().display_name, "Bob")
+            verify(AuthController.signedIn)
+            rig.requestLogout()
+            tryVerify(() => !AuthController.signedIn, 5000)
+        }
+
+        function test_tab_order() {
+            const card = createTemporaryObject(signUpComponent, root)
+            settle()
+            find(card, "signupEmail").forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(find(card, "signupName").activeFocus)
+            keyClick(Qt.Key_Tab)
+            verify(find(card, "signupPassword").activeFocus)
+        }
+    }
+
+    TestCase {
+        name: "ConsentSheet"
+        when: windowShown
+
+        function init() { rig.resetConsent() }
+
+        function test_toggle_enables_agree() {
+            const sheet = createTemporaryObject(consentComponent, root)
+            const agree = find(sheet, "consent-agree-action")
+            const toggle = find(sheet, "consent-agree-toggle")
+            compare(agree.enabled, false)
+            mouseClick(agree)
+            compare(ConsentController.needsConsent, true)
+            mouseClick(toggle)
+            compare(agree.enabled, true)
+            mouseClick(toggle)
+            compare(agree.enabled, false)
+            mouseClick(toggle)
+            mouseClick(agree)
+            compare(ConsentController.needsConsent, false)
+        }
+    }
+}
