@@ -121,8 +121,14 @@ SessionState& ChatController::_ensure(const QString& sessionId)
     };
     connect(state, &SessionState::isStreamingChanged, this, forward(&ChatController::isStreamingChanged));
     connect(state, &SessionState::isStreamingChanged, this, [this, state, sessionId] {
-        if (!state->isStreaming() && _deferredTenantDeltas.remove(sessionId))
+        if (state->isStreaming())
+            return;
+        if (_deferredRefreshes.remove(sessionId)) {
+            _deferredTenantDeltas.remove(sessionId); // the reload brings those entries too
+            refreshSession(sessionId);
+        } else if (_deferredTenantDeltas.remove(sessionId)) {
             applyTenantEvent(sessionId);
+        }
     });
     connect(state, &SessionState::isLoadingOlderChanged, this, forward(&ChatController::isLoadingOlderChanged));
     connect(state, &SessionState::activePermissionRequestChanged, this,
@@ -218,6 +224,14 @@ QCoro::Task<void> ChatController::refreshSession(QString sessionId)
     SessionState* state = session(sessionId);
     if (!state)
         co_return;
+    // A page fetched mid-answer would replace entries that are still growing; reload
+    // once the answer has ended.
+    if (state->isStreaming()) {
+        _deferredRefreshes.insert(sessionId);
+        if (_activeSessionId == sessionId)
+            _transport->registerActiveSession(sessionId, state->lastUuid);
+        co_return;
+    }
     co_await _loader->loadLatestInto(*state, sessionId);
     if (_activeSessionId == sessionId)
         _transport->registerActiveSession(sessionId, state->lastUuid);

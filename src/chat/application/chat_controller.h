@@ -140,6 +140,8 @@ private:
     std::map<QString, std::unique_ptr<SessionState>> _sessions;
     // Conversations whose new transcript entries are fetched when their answer ends.
     QSet<QString> _deferredTenantDeltas;
+    // Conversations reloaded when their answer ends (a resume arrived mid-answer).
+    QSet<QString> _deferredRefreshes;
     QHash<QString, QMetaObject::Connection> _displayWorkers;
     std::unique_ptr<SessionState> _placeholder;
     std::optional<QString> _activeSessionId;
