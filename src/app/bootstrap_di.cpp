@@ -9,6 +9,8 @@
 #include "core/logging/debug_print.h"
 #include "core/registry/service_registry.h"
 
+#include "app/refresh_adapters.h"
+
 #include <QLocale>
 #include "onboarding/application/onboarding_bindings.h"
 #include "onboarding/data/invite_api.h"
@@ -24,26 +26,6 @@
 #include "transport/application/transport_bindings.h"
 
 namespace {
-
-// The transport hears the auth controller's refresh outcome in its own terms.
-QCoro::Task<LiveRefreshOutcome> refreshForTransport()
-{
-    const RefreshOutcome outcome = co_await ServiceRegistry::instance().find<AuthController>().refreshAccessToken();
-    if (const auto* ok = std::get_if<RefreshOk>(&outcome))
-        co_return LiveRefreshOutcome::ok(ok->accessToken);
-    if (const auto* rejected = std::get_if<RefreshAuthRejected>(&outcome))
-        co_return LiveRefreshOutcome::authRejected(rejected->reason);
-    co_return LiveRefreshOutcome::transientError();
-}
-
-// The chat engine only needs the new access token, or nothing when the refresh failed.
-QCoro::Task<std::optional<QString>> refreshForChat()
-{
-    const RefreshOutcome outcome = co_await ServiceRegistry::instance().find<AuthController>().refreshAccessToken();
-    if (const auto* ok = std::get_if<RefreshOk>(&outcome))
-        co_return ok->accessToken;
-    co_return std::nullopt;
-}
 
 // Looked up at send time: the locale controller registers after the chat services.
 std::optional<QString> replyLanguageNow()
@@ -76,7 +58,7 @@ void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lock
     KernelApiHttpClient& http = AuthBindings::registerServices(config, prefs);        // 6 to 10
 
     LiveTransport& transport = TransportBindings::registerServices(config);           // 11
-    transport.setRefreshAccess(refreshForTransport);
+    transport.setRefreshAccess(refreshAdapters::forTransport);
 
     RealtimeBindings::registerMcpStatus();                                            // 14
 
@@ -85,7 +67,7 @@ void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lock
     chat.prefs = prefs;
     chat.transport = std::make_shared<LiveTransportChatAdapter>(transport);
     chat.mcpStatus = [](const McpStatusEvent& e) { ServiceRegistry::instance().find<McpStatusController>().apply(e); };
-    chat.refreshAccessToken = refreshForChat;
+    chat.refreshAccessToken = refreshAdapters::forChat;
     chat.replyLanguage = replyLanguageNow;
     ChatBindings::registerServices(std::move(chat));
 

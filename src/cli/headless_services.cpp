@@ -17,29 +17,9 @@
 #include "transport/application/live_transport.h"
 #include "transport/application/transport_bindings.h"
 
+#include "app/refresh_adapters.h"
+
 #include <QLocale>
-
-namespace {
-
-QCoro::Task<LiveRefreshOutcome> refreshForTransport()
-{
-    const RefreshOutcome outcome = co_await ServiceRegistry::instance().find<AuthController>().refreshAccessToken();
-    if (const auto* ok = std::get_if<RefreshOk>(&outcome))
-        co_return LiveRefreshOutcome::ok(ok->accessToken);
-    if (const auto* rejected = std::get_if<RefreshAuthRejected>(&outcome))
-        co_return LiveRefreshOutcome::authRejected(rejected->reason);
-    co_return LiveRefreshOutcome::transientError();
-}
-
-QCoro::Task<std::optional<QString>> refreshForChat()
-{
-    const RefreshOutcome outcome = co_await ServiceRegistry::instance().find<AuthController>().refreshAccessToken();
-    if (const auto* ok = std::get_if<RefreshOk>(&outcome))
-        co_return ok->accessToken;
-    co_return std::nullopt;
-}
-
-} // namespace
 
 HeadlessServices registerHeadlessServices(const KernelApiConfig& config, std::shared_ptr<PreferencesStore> prefs)
 {
@@ -60,7 +40,7 @@ HeadlessServices registerHeadlessServices(const KernelApiConfig& config, std::sh
     out.http = &http;
 
     LiveTransport& transport = TransportBindings::registerServices(config);
-    transport.setRefreshAccess(refreshForTransport);
+    transport.setRefreshAccess(refreshAdapters::forTransport);
     out.transport = &transport;
 
     RealtimeBindings::registerMcpStatus();
@@ -74,7 +54,7 @@ HeadlessServices registerHeadlessServices(const KernelApiConfig& config, std::sh
     out.chatTransport = std::make_shared<LiveTransportChatAdapter>(transport);
     chat.transport = out.chatTransport;
     chat.mcpStatus = [](const McpStatusEvent& e) { ServiceRegistry::instance().find<McpStatusController>().apply(e); };
-    chat.refreshAccessToken = refreshForChat;
+    chat.refreshAccessToken = refreshAdapters::forChat;
     chat.replyLanguage = [locale]() -> std::optional<QString> { return replyLanguage(*locale, QLocale::system().name()); };
     ChatBindings::registerServices(std::move(chat));
     out.chat = &registry.find<ChatController>();
