@@ -23,16 +23,19 @@ QCoro::Task<void> runDetached(QCoro::Task<void> task)
 
 SignedInSync::SignedInSync(QObject* parent)
     : SignedInSync(ServiceRegistry::instance().find<AuthController>(), ServiceRegistry::instance().find<LiveTransport>(),
-        ServiceRegistry::instance().find<TenantEventDispatcher>(), parent)
+        ServiceRegistry::instance().find<TenantEventDispatcher>(), &ServiceRegistry::instance().find<ChatController>(),
+        parent)
 {
 }
 
 SignedInSync::SignedInSync(
-    AuthController& auth, LiveTransport& transport, TenantEventDispatcher& dispatcher, QObject* parent)
+    AuthController& auth, LiveTransport& transport, TenantEventDispatcher& dispatcher, ChatController* chat,
+    QObject* parent)
     : QObject(parent)
     , _auth(auth)
     , _transport(transport)
     , _dispatcher(dispatcher)
+    , _chat(chat)
 {
     _attach();
 }
@@ -78,13 +81,15 @@ void SignedInSync::_startDispatcher()
         return;
     // Conversation-list changes reach the sessions controller once it exists.
     _sessionHandler = _dispatcher.sessionChangedListeners.add([](const QString&, const QString&) { });
-    _transcriptHandler = _dispatcher.transcriptAppendedListeners.add([](const QString& sessionId, const QString&) {
-        runDetached(ServiceRegistry::instance().find<ChatController>().applyTenantEvent(sessionId));
-    });
-    _permissionHandler = _dispatcher.permissionResolvedListeners.add(
-        [](const QString& sessionId, const QString& requestId, const QString&, const QString&) {
-            ServiceRegistry::instance().find<ChatController>().onPermissionResolved(requestId, sessionId);
-        });
+    if (_chat) {
+        ChatController* chat = _chat;
+        _transcriptHandler = _dispatcher.transcriptAppendedListeners.add(
+            [chat](const QString& sessionId, const QString&) { runDetached(chat->applyTenantEvent(sessionId)); });
+        _permissionHandler = _dispatcher.permissionResolvedListeners.add(
+            [chat](const QString& sessionId, const QString& requestId, const QString&, const QString&) {
+                chat->onPermissionResolved(requestId, sessionId);
+            });
+    }
     _dispatcher.start();
     _started = true;
 }

@@ -7,6 +7,7 @@
 #include <QtQml/qqml.h>
 
 class AuthController;
+class ChatController;
 class LiveTransport;
 class TenantEventDispatcher;
 
@@ -18,8 +19,10 @@ class SignedInSync : public QObject {
 public:
     // The QML view looks its services up in the registry.
     explicit SignedInSync(QObject* parent = nullptr);
+    // Without a chat controller, appended transcripts and answered permission
+    // requests are not passed on.
     SignedInSync(AuthController& auth, LiveTransport& transport, TenantEventDispatcher& dispatcher,
-        QObject* parent = nullptr);
+        ChatController* chat, QObject* parent = nullptr);
     // Detaches from the state; the dispatcher is left as it is.
     ~SignedInSync() override;
 
@@ -34,6 +37,7 @@ private:
     AuthController& _auth;
     LiveTransport& _transport;
     TenantEventDispatcher& _dispatcher;
+    ChatController* _chat;
     QMetaObject::Connection _worker;
     bool _started = false;
     quint64 _sessionHandler = 0;

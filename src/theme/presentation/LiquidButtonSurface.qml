@@ -15,7 +15,7 @@ Item {
     property color tint: "transparent"
     property real radius: look.radius
 
-    readonly property var look: OrvaneTheme.buttonLook(variant, hovered, focused, pressed, disabled)
+    readonly property var look: OrvaneTheme.buttonLook(variant, hovered, focused, pressed, disabled, OrvaneTheme.dark)
     readonly property bool _tinted: tint.a > 0
 
     RectangularGlow {

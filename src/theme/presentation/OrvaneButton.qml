@@ -41,24 +41,32 @@ Button {
         tint: button.tint
     }
 
-    contentItem: Row {
-        spacing: 8
-        OrvaneIcon {
-            anchors.verticalCenter: parent.verticalCenter
-            visible: button.iconName.length > 0
-            name: button.iconName
-            size: 18
-            color: button.tint.a > 0 ? button.tintForeground : button.foreground
-        }
-        OrvaneText {
-            anchors.verticalCenter: parent.verticalCenter
-            visible: button.text.length > 0
-            text: button.text
-            textStyle: "labelLarge"
-            font.weight: 600
-            lineHeight: 1
-            wrapMode: Text.NoWrap
-            color: button.tint.a > 0 ? button.tintForeground : button.foreground
+    // The label stays centred when the button is stretched wider than its content.
+    contentItem: Item {
+        implicitWidth: labelRow.implicitWidth
+        implicitHeight: labelRow.implicitHeight
+
+        Row {
+            id: labelRow
+            anchors.centerIn: parent
+            spacing: 8
+            OrvaneIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: button.iconName.length > 0
+                name: button.iconName
+                size: 18
+                color: button.tint.a > 0 ? button.tintForeground : button.foreground
+            }
+            OrvaneText {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: button.text.length > 0
+                text: button.text
+                textStyle: "labelLarge"
+                font.weight: 600
+                lineHeight: 1
+                wrapMode: Text.NoWrap
+                color: button.tint.a > 0 ? button.tintForeground : button.foreground
+            }
         }
     }
 }

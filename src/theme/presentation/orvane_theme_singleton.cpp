@@ -14,12 +14,13 @@ void OrvaneThemeSingleton::setDark(bool dark)
 }
 
 OrvaneButtonLook OrvaneThemeSingleton::buttonLook(
-    const QString& variant, bool hovered, bool focused, bool pressed, bool disabled) const
+    const QString& variant, bool hovered, bool focused, bool pressed, bool disabled, bool dark) const
 {
     OrvaneButtonState state;
     state.hovered = hovered;
     state.focused = focused;
     state.pressed = pressed;
     state.disabled = disabled;
-    return resolveLiquidButtonLook(liquidButtonVariantFromName(variant), state, tokens(), _dark);
+    const OrvaneShellTokens tokens = OrvaneShellTokens::of(&OrvaneShellTheme::forBrightness(dark));
+    return resolveLiquidButtonLook(liquidButtonVariantFromName(variant), state, tokens, dark);
 }

@@ -39,8 +39,10 @@ public:
     {
         return OrvaneSidebarGeometry::forWidth(width, withRail);
     }
+    // `dark` is passed in (callers hand over `OrvaneTheme.dark`) so that a binding
+    // that computes a look is evaluated again when the colour mode changes.
     Q_INVOKABLE OrvaneButtonLook buttonLook(
-        const QString& variant, bool hovered, bool focused, bool pressed, bool disabled) const;
+        const QString& variant, bool hovered, bool focused, bool pressed, bool disabled, bool dark) const;
     Q_INVOKABLE QColor mix(const QColor& a, const QColor& b, double t) const { return lerpColor(a, b, t); }
     Q_INVOKABLE QColor alpha(const QColor& c, double opacity) const { return withOpacity(c, opacity); }
     Q_INVOKABLE QColor readableForeground(const QColor& background) const

@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import QtTest
 import Orvane.Shell
 import Orvane.Views
 import Orvane.Updates
+import Orvane.Theme
 
 Item {
     id: root
@@ -21,6 +23,23 @@ Item {
         PreferenceToggle {
             identifier: "rememberMe"
             label: "Remember me"
+        }
+    }
+    Component {
+        id: toggleRowComponent
+        RowLayout {
+            spacing: 12
+            property alias first: first
+            property alias second: second
+            PreferenceToggle { id: first; label: "Remember me" }
+            PreferenceToggle { id: second; label: "Auto-login" }
+        }
+    }
+    Component {
+        id: textButtonComponent
+        OrvaneButton {
+            variant: "text"
+            text: "Privacy Policy"
         }
     }
     Component {
@@ -163,6 +182,29 @@ Item {
             button.loading = true
             verify(!button.enabled)
             verify(findChild(button, "loadingSpinner").visible)
+        }
+
+        function test_togglesInARowTakeTheirLabelsRoom() {
+            const row = createTemporaryObject(toggleRowComponent, root)
+            waitForRendering(row)
+            for (const toggle of [row.first, row.second])
+                verify(toggle.width >= toggle.implicitWidth && toggle.implicitWidth > 60, toggle.label)
+            verify(row.first.x + row.first.width <= row.second.x)
+        }
+
+        function test_buttonsFollowTheColourMode() {
+            const button = createTemporaryObject(textButtonComponent, root)
+            const wasDark = OrvaneTheme.dark
+            OrvaneTheme.dark = false
+            const light = Qt.color(button.foreground)
+            verify(Qt.colorEqual(light, OrvaneTheme.tokens.ink))
+            // The button existed before the switch: its look must follow without a hover or focus change.
+            OrvaneTheme.dark = true
+            const dark = Qt.color(button.foreground)
+            const darkInk = Qt.color(OrvaneTheme.tokens.ink)
+            OrvaneTheme.dark = wasDark
+            verify(Qt.colorEqual(dark, darkInk))
+            verify(!Qt.colorEqual(light, dark))
         }
     }
 }

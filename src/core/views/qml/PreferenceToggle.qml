@@ -17,8 +17,10 @@ AbstractButton {
     rightPadding: 4
     topPadding: 6
     bottomPadding: 6
-    implicitWidth: implicitContentWidth + leftPadding + rightPadding
-    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    // Worked out from the parts, not from the content row, whose label width
+    // follows the width this toggle is given.
+    implicitWidth: box.width + contentRow.spacing + labelText.implicitWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(box.height, labelText.implicitHeight) + topPadding + bottomPadding
     Accessible.role: Accessible.CheckBox
     Accessible.name: label
     Accessible.checked: value
@@ -35,6 +37,7 @@ AbstractButton {
     }
 
     contentItem: Row {
+        id: contentRow
         spacing: 10
 
         Rectangle {
@@ -55,8 +58,9 @@ AbstractButton {
             }
         }
         OrvaneText {
+            id: labelText
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, row.availableWidth - box.width - 10)
+            width: Math.max(0, Math.min(implicitWidth, row.availableWidth - box.width - contentRow.spacing))
             text: row.label
             textStyle: "bodyMedium"
             lineHeight: 1
