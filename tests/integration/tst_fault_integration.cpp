@@ -5,6 +5,7 @@
 #include "chat/data/transcript_api.h"
 #include "chat/data/transcript_mapper.h"
 #include "live_stack.h"
+#include "realtime/application/tenant_event_dispatcher.h"
 #include "support/mini_http_server.h"
 
 #include <QTcpServer>
@@ -90,8 +91,15 @@ class TestFaultIntegration : public QObject {
     }
 
 private slots:
+    void kernelKilledMidAnswerAndRestartedOnTheSamePort_data()
+    {
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("conversation opened from its transcript") << true;
+        QTest::newRow("conversation started here") << false;
+    }
     void kernelKilledMidAnswerAndRestartedOnTheSamePort()
     {
+        QFETCH(bool, reopened);
         KernelProcess kernel;
         QVERIFY2(kernel.start({ "--pace-ms", "25" }), qPrintable(kernel.error()));
         const QUrl before = kernel.url();
@@ -107,21 +115,30 @@ private slots:
         ChatController chat(lastSeen, [] { return std::optional<QString>(QStringLiteral("en")); }, [](const McpStatusEvent&) {},
             []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }, transcripts, adapter);
         chat.onStart();
+        // The kernel's notices of appended entries reach the chat, as after sign-in.
+        TenantEventDispatcher tenantEvents(live.transport);
+        tenantEvents.transcriptAppendedListeners.add([&chat](const QString& sessionId, const QString&) {
+            [](ChatController& c, QString id) -> QCoro::Task<void> { co_await c.applyTenantEvent(id); }(chat, sessionId);
+        });
+        tenantEvents.start();
         waitForTask(live.transport.connect(live.token()));
         QVERIFY(live.waitForState(LiveState::authed));
 
-        // A first exchange, then the conversation opened from its stored transcript:
-        // the client knows the uuid of its last entry.
+        // A first exchange, then possibly the conversation opened again from its stored
+        // transcript. Either way the client learns the uuid of the last stored entry
+        // (else from the kernel's notices of appended entries).
         chat.startNewSession();
         const QString sid = chat.activeSessionId().value();
         chat.sendUserMessage(QStringLiteral("hello"));
         QVERIFY(live.waitForEvent<MessageStop>(sid, 15000));
         QVERIFY(QTest::qWaitFor([&] { return !chat.isStreaming(); }, 5000));
-        waitForTask(chat.resumeSession(sid));
+        if (reopened)
+            waitForTask(chat.resumeSession(sid));
         const auto [storedBefore, lastUuid] = storedConversation(live.auth.http, sid);
         QVERIFY(!lastUuid.isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return live.transport.activeAfterUuid() == std::optional<QString>(lastUuid); }, 5000));
+        QCOMPARE(live.transport.activeSessionId(), std::optional<QString>(sid));
         QCOMPARE(rowsOf(chat.messages()->list()), storedBefore);
-        QCOMPARE(live.transport.activeAfterUuid(), std::optional<QString>(lastUuid));
 
         // A long answer, streamed piece by piece; the kernel dies in the middle of it.
         const qsizetype answeredBefore = live.answerText(sid).size();
