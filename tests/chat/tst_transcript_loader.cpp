@@ -78,6 +78,47 @@ private slots:
         QCOMPARE(f.prefs->getString("orvane.lastSeen.s1"), f.state.lastUuid);
     }
 
+    // Rows the kernel never stored (an answer cut off by a lost connection and the
+    // notice about it) give way to the stored page; rows of older pages stay.
+    void latestPageReplacesRowsOnlyShownHere_data()
+    {
+        QTest::addColumn<QStringList>("shownIds");
+        QTest::addColumn<QString>("nextCursor");
+        QTest::addColumn<QStringList>("expectedIds");
+        QTest::addColumn<QString>("expectedOlderCursor"); // empty: none
+        QTest::newRow("the page is the whole conversation")
+            << QStringList { "e1", "e2", "e3", "live-answer", "live-notice" } << QString()
+            << QStringList { "e1", "e2", "e3", "e4" } << QString();
+        QTest::newRow("the page starts at a shown row")
+            << QStringList { "o1", "o2", "e1", "e2", "e3", "live-answer", "live-notice" } << QStringLiteral("o2")
+            << QStringList { "o1", "o2", "e1", "e2", "e3", "e4" } << QStringLiteral("o0");
+    }
+    void latestPageReplacesRowsOnlyShownHere()
+    {
+        QFETCH(QStringList, shownIds);
+        QFETCH(QString, nextCursor);
+        QFETCH(QStringList, expectedIds);
+        QFETCH(QString, expectedOlderCursor);
+        Fixture f;
+        ChatMessageList shown;
+        for (const QString& id : shownIds)
+            shown.push_back(msg(id, id == "live-notice" ? MessageRole::system : MessageRole::user, { .text = id }));
+        f.state.messages()->assign(shown);
+        f.state.olderCursor = QStringLiteral("o0");
+        f.kernel.serve(transcriptPage("u:q1 a:r1 u:q2 t:thinking", "e", nextCursor));
+
+        f.latest();
+
+        QStringList ids;
+        for (const auto& m : f.state.messages()->list())
+            ids << m->id;
+        QCOMPARE(ids, expectedIds);
+        QCOMPARE(f.state.messages()->last()->text, QStringLiteral("thinking"));
+        QCOMPARE(f.state.olderCursor.value_or(QString()), expectedOlderCursor);
+        QCOMPARE(f.state.lastUuid, std::optional<QString>("e4"));
+        QCOMPARE(f.lastSeen.read("s1"), f.state.lastUuid);
+    }
+
     void emptyPageClearsAndFallsBackToLastSeen()
     {
         Fixture f;

@@ -3,7 +3,9 @@
 #include "chat/application/message_list_model.h"
 #include "chat/data/last_seen_store.h"
 #include "chat/data/transcript_api.h"
+#include "chat/data/transcript_mapper.h"
 #include "live_stack.h"
+#include "realtime/application/tenant_event_dispatcher.h"
 #include "support/mini_http_server.h"
 
 #include <QTcpServer>
@@ -11,6 +13,56 @@
 #include <QtTest>
 
 using Reply = MiniHttpServer::Reply;
+using std::chrono::milliseconds;
+
+namespace {
+
+// The transport's real reconnect timer, noting every delay it is given and every
+// shot that fires.
+class RecordingReconnectTimer final : public ReconnectTimer {
+public:
+    struct Log {
+        std::vector<milliseconds> scheduled;
+        std::vector<milliseconds> fired;
+    };
+    explicit RecordingReconnectTimer(std::shared_ptr<Log> log)
+        : _log(std::move(log))
+    {
+    }
+    void start(milliseconds delay, std::function<void()> onFire) override
+    {
+        _log->scheduled.push_back(delay);
+        _real->start(delay, [log = _log, delay, onFire = std::move(onFire)] {
+            log->fired.push_back(delay);
+            onFire();
+        });
+    }
+    void cancel() override { _real->cancel(); }
+    bool isActive() const override { return _real->isActive(); }
+
+private:
+    std::shared_ptr<Log> _log;
+    std::unique_ptr<ReconnectTimer> _real = makeQtReconnectTimer();
+};
+
+QString secondsOf(const std::vector<milliseconds>& delays)
+{
+    QStringList l;
+    for (const milliseconds d : delays)
+        l << QString::number(d.count() / 1000.0);
+    return l.join(QLatin1Char(' '));
+}
+
+// A conversation as rows of role and text, the way the chat lists it.
+QStringList rowsOf(const ChatMessageList& messages)
+{
+    QStringList rows;
+    for (const auto& m : messages)
+        rows << messageRoleName(m->role) + QStringLiteral(": ") + m->text;
+    return rows;
+}
+
+} // namespace
 
 // Faults end to end: the reference kernel misbehaving on purpose, servers that send
 // garbage or nothing, and the client's real services in front of them.
@@ -30,7 +82,138 @@ class TestFaultIntegration : public QObject {
         return text;
     }
 
+    // The stored transcript as the chat would show it, and the uuid of its last entry.
+    static std::pair<QStringList, QString> storedConversation(KernelApiHttpClient& http, const QString& sid)
+    {
+        TranscriptApi api(http);
+        const TranscriptPage page = waitForTask(api.page(sid, std::nullopt, QLatin1String(TranscriptApi::kBefore)));
+        return { rowsOf(TranscriptMapper().toMessages(page.entries)), page.entries.empty() ? QString() : page.entries.back().uuid };
+    }
+
 private slots:
+    void kernelKilledMidAnswerAndRestartedOnTheSamePort_data()
+    {
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("conversation opened from its transcript") << true;
+        QTest::newRow("conversation started here") << false;
+    }
+    void kernelKilledMidAnswerAndRestartedOnTheSamePort()
+    {
+        QFETCH(bool, reopened);
+        KernelProcess kernel;
+        QVERIFY2(kernel.start({ "--pace-ms", "25" }), qPrintable(kernel.error()));
+        const QUrl before = kernel.url();
+        LiveStack live(kernel, prefsPath());
+        QVERIFY(live.signUp());
+        auto reconnects = std::make_shared<RecordingReconnectTimer::Log>();
+        live.transport.setReconnectTimerForTesting(std::make_unique<RecordingReconnectTimer>(reconnects));
+
+        auto prefs = live.auth.prefs;
+        LastSeenStore lastSeen([prefs] { return prefs; });
+        TranscriptApi transcripts(live.auth.http);
+        auto adapter = std::make_shared<LiveTransportChatAdapter>(live.transport);
+        ChatController chat(lastSeen, [] { return std::optional<QString>(QStringLiteral("en")); }, [](const McpStatusEvent&) {},
+            []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }, transcripts, adapter);
+        chat.onStart();
+        // The kernel's notices of appended entries reach the chat, as after sign-in.
+        TenantEventDispatcher tenantEvents(live.transport);
+        tenantEvents.transcriptAppendedListeners.add([&chat](const QString& sessionId, const QString&) {
+            [](ChatController& c, QString id) -> QCoro::Task<void> { co_await c.applyTenantEvent(id); }(chat, sessionId);
+        });
+        tenantEvents.start();
+        waitForTask(live.transport.connect(live.token()));
+        QVERIFY(live.waitForState(LiveState::authed));
+
+        // A first exchange, then possibly the conversation opened again from its stored
+        // transcript. Either way the client learns the uuid of the last stored entry
+        // (else from the kernel's notices of appended entries).
+        chat.startNewSession();
+        const QString sid = chat.activeSessionId().value();
+        chat.sendUserMessage(QStringLiteral("hello"));
+        QVERIFY(live.waitForEvent<MessageStop>(sid, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !chat.isStreaming(); }, 5000));
+        if (reopened)
+            waitForTask(chat.resumeSession(sid));
+        const auto [storedBefore, lastUuid] = storedConversation(live.auth.http, sid);
+        QVERIFY(!lastUuid.isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return live.transport.activeAfterUuid() == std::optional<QString>(lastUuid); }, 5000));
+        QCOMPARE(live.transport.activeSessionId(), std::optional<QString>(sid));
+        QCOMPARE(rowsOf(chat.messages()->list()), storedBefore);
+
+        // A long answer, streamed piece by piece; the kernel dies in the middle of it.
+        const qsizetype answeredBefore = live.answerText(sid).size();
+        chat.sendUserMessage(QStringLiteral("#long 2"));
+        QVERIFY(QTest::qWaitFor([&] { return live.answerText(sid).size() >= answeredBefore + 200; }, 15000));
+        QVERIFY(chat.isStreaming());
+        const size_t resumedBefore = live.eventsOf<SessionResumed>(sid).size();
+        const size_t acksBefore = live.eventsOf<AuthAck>().size();
+        // The transport sends its resume before it publishes the auth_ack.
+        std::vector<std::optional<QString>> resumedAfter;
+        QObject::connect(&live.transport, &LiveTransport::eventReceived, &chat, [&](const ServerEventPtr& e) {
+            if (std::holds_alternative<AuthAck>(*e))
+                resumedAfter.push_back(live.transport.activeAfterUuid());
+        });
+        QElapsedTimer down;
+        down.start();
+        kernel.kill();
+        QVERIFY(!kernel.isRunning());
+        QVERIFY(QTest::qWaitFor([&] { return !chat.isStreaming(); }, 5000));
+
+        // Down until the back-off has reached its ceiling, then back on the same port
+        // with the same data.
+        QVERIFY(QTest::qWaitFor([&] { return !reconnects->scheduled.empty() && reconnects->scheduled.back() == milliseconds(10000); }, 40000));
+        QVERIFY2(kernel.restart(20000, true), qPrintable(kernel.error()));
+        QCOMPARE(kernel.url(), before);
+        QVERIFY(live.waitForEvent<AuthAck>({}, 15000, acksBefore + 1));
+        const qint64 downFor = down.elapsed();
+
+        // Each run of the back-off took the next step of 1, 2, 4, 8 and then 10 s. A lost
+        // socket reports a failure and then the end of its stream, each counting as an
+        // attempt with the second replacing the first's timer: so the attempts that ran
+        // waited 2, 8 and then 10 s, and the one after the restart succeeded.
+        const std::vector<milliseconds> ladder { milliseconds(1000), milliseconds(2000), milliseconds(4000), milliseconds(8000), milliseconds(10000) };
+        QVERIFY(reconnects->scheduled.size() >= ladder.size());
+        QCOMPARE(std::vector<milliseconds>(reconnects->scheduled.begin(), reconnects->scheduled.begin() + ladder.size()), ladder);
+        for (size_t i = ladder.size(); i < reconnects->scheduled.size(); ++i)
+            QCOMPARE(reconnects->scheduled[i], milliseconds(10000));
+        milliseconds waited { 0 };
+        for (const milliseconds d : reconnects->fired)
+            waited += d;
+        const QString observed = QStringLiteral("scheduled %1 s; attempts after %2 s; down %3 ms")
+                                     .arg(secondsOf(reconnects->scheduled), secondsOf(reconnects->fired))
+                                     .arg(downFor);
+        // A coarse timer may fire up to 5 % early.
+        QVERIFY2(downFor >= waited.count() * 95 / 100 && downFor < waited.count() + 3000, qPrintable(observed));
+        QVERIFY2(reconnects->fired == (std::vector<milliseconds> { milliseconds(2000), milliseconds(8000), milliseconds(10000) }),
+            qPrintable(observed));
+        qInfo("%s", qPrintable(observed));
+
+        // The conversation was resumed after the last entry the client had.
+        QCOMPARE(live.transport.activeSessionId(), std::optional<QString>(sid));
+        QCOMPARE(resumedAfter, (std::vector<std::optional<QString>> { lastUuid }));
+        QVERIFY(live.waitForEvent<SessionResumed>(sid, 10000, resumedBefore + 1));
+
+        // What the chat shows is what the kernel stored: nothing lost, nothing twice.
+        QStringList stored;
+        QTest::qWaitFor([&] {
+            stored = storedConversation(live.auth.http, sid).first;
+            return rowsOf(chat.messages()->list()) == stored;
+        }, 10000);
+        QCOMPARE(rowsOf(chat.messages()->list()), stored);
+        QVERIFY(stored.size() > storedBefore.size());
+        QCOMPARE(stored.mid(0, storedBefore.size()), storedBefore);
+        QCOMPARE(stored.count(QStringLiteral("user: #long 2")), 1);
+
+        // The same conversation goes on.
+        const size_t stops = live.eventsOf<MessageStop>(sid).size();
+        chat.sendUserMessage(QStringLiteral("still there?"));
+        QVERIFY(live.waitForEvent<MessageStop>(sid, 15000, stops + 1));
+        QVERIFY(QTest::qWaitFor([&] { return !chat.isStreaming(); }, 5000));
+        stored = storedConversation(live.auth.http, sid).first;
+        QCOMPARE(stored.count(QStringLiteral("user: still there?")), 1);
+        QCOMPARE(rowsOf(chat.messages()->list()), stored);
+    }
+
     void accessTokenExpiresInTheMiddleOfAnAnswer()
     {
         KernelProcess kernel;

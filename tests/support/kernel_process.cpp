@@ -50,7 +50,7 @@ bool KernelProcess::start(const QStringList& extraArgs, const QMap<QString, QStr
     QObject::connect(_process.get(), &QProcess::readyReadStandardError, _process.get(),
         [this] { _stderr += _process->readAllStandardError(); });
 
-    QStringList args { QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"), _dir->path() };
+    QStringList args { QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(_listenPort), QStringLiteral("--data"), _dir->path() };
     args += _args;
     _process->start(binaryPath(), args);
     if (!_process->waitForStarted(timeoutMs)) {
@@ -83,12 +83,24 @@ bool KernelProcess::start(const QStringList& extraArgs, const QMap<QString, QStr
     return false;
 }
 
-bool KernelProcess::restart(int timeoutMs)
+bool KernelProcess::restart(int timeoutMs, bool samePort)
 {
     const QStringList args = _args;
     const QMap<QString, QString> env = _env;
     stop();
-    return start(args, env, timeoutMs);
+    _listenPort = samePort ? _url.port(0) : 0;
+    const bool started = start(args, env, timeoutMs);
+    _listenPort = 0;
+    return started;
+}
+
+void KernelProcess::kill(int timeoutMs)
+{
+    if (!_process || _process->state() == QProcess::NotRunning)
+        return;
+    _process->kill();
+    _process->waitForFinished(timeoutMs);
+    _stderr += _process->readAllStandardError();
 }
 
 bool KernelProcess::stop(int timeoutMs)

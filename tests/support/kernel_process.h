@@ -17,6 +17,7 @@
 //     client.setBaseUrl(kernel.url());          // http://127.0.0.1:PORT
 //     socket.open(kernel.wsUrl());              // ws://127.0.0.1:PORT/ws
 //     kernel.restart();                         // same data folder, same flags, new port
+//     kernel.kill(); kernel.restart(20000, true); // a crash, then back on the same port
 //
 // The binary is found through ORVANE_BIN_DIR (set by orvane_add_test).
 class KernelProcess {
@@ -28,10 +29,13 @@ public:
 
     // Starts the kernel and waits for its "listening on" line. On failure returns false and error() says why.
     bool start(const QStringList& extraArgs = {}, const QMap<QString, QString>& extraEnv = {}, int timeoutMs = 20000);
-    // Stops (SIGTERM, then kill after timeoutMs) and starts again on the same data folder with the same flags.
-    bool restart(int timeoutMs = 20000);
+    // Stops (SIGTERM, then kill after timeoutMs) and starts again on the same data folder with the same flags;
+    // with samePort on the port it listened on before, else on a new one.
+    bool restart(int timeoutMs = 20000, bool samePort = false);
     // SIGTERM and wait; kills it when it does not end in time. Returns true on a clean exit with code 0.
     bool stop(int timeoutMs = 10000);
+    // SIGKILL, as a crash would end it: no orderly close of anything. The data folder and url() stay.
+    void kill(int timeoutMs = 10000);
 
     bool isRunning() const;
     QUrl url() const { return _url; }      // http(s)://127.0.0.1:PORT, no trailing slash
@@ -48,6 +52,7 @@ private:
     std::unique_ptr<QProcess> _process;
     QStringList _args;
     QMap<QString, QString> _env;
+    int _listenPort = 0; // 0: any free port
     QUrl _url;
     QString _error;
     QByteArray _stderr;

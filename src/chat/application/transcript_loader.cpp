@@ -22,6 +22,15 @@ bool recentlyAdded(const ChatMessageList& messages, const ChatMessage& candidate
     return false;
 }
 
+int indexOfId(const MessageListModel& messages, const QString& id)
+{
+    for (int i = messages.count() - 1; i >= 0; --i) {
+        if (messages.at(i)->id == id)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 TranscriptLoader::TranscriptLoader(TranscriptApi& api, LastSeenStore& lastSeen, TranscriptMapper mapper)
@@ -67,10 +76,22 @@ QCoro::Task<void> TranscriptLoader::loadLatestInto(SessionState& state, QString 
     }
 
     MessageListModel& messages = *state.messages();
-    if (!messages.isEmpty() && size_t(messages.count()) > mapped.size()) {
-        state.olderCursor = page.nextCursor;
-        if (!page.entries.empty())
-            _advance(state, sessionId, page.entries.back().uuid);
+    // More rows on screen than on the page: older pages the user loaded, or rows that
+    // only ever lived here (an answer cut off by a lost connection, the notice about
+    // it), which the kernel will never send. A page that holds the whole conversation
+    // replaces everything below; one that starts at a row on screen replaces the rows
+    // from there on and leaves the older ones; any other page leaves the screen alone.
+    if (!messages.isEmpty() && size_t(messages.count()) > mapped.size() && page.nextCursor) {
+        const int from = mapped.empty() ? -1 : indexOfId(messages, mapped.front()->id);
+        if (from < 0) {
+            state.olderCursor = page.nextCursor;
+            if (!page.entries.empty())
+                _advance(state, sessionId, page.entries.back().uuid);
+            co_return;
+        }
+        messages.removeFrom(from);
+        messages.appendAll(std::move(mapped));
+        _advance(state, sessionId, page.entries.back().uuid);
         co_return;
     }
 

@@ -16,8 +16,8 @@ public:
 
     TranscriptLoader(TranscriptApi& api, LastSeenStore& lastSeen, TranscriptMapper mapper = {});
 
-    // Fills the conversation with its newest page, unless the list on screen is
-    // longer (it then holds live entries the transcript does not have yet).
+    // Fills the conversation with its newest page. A longer list on screen is kept up
+    // to where the page starts, or whole when the page starts at none of its rows.
     QCoro::Task<void> loadLatestInto(SessionState& state, QString sessionId);
     // Puts the next older page in front; one request at a time.
     QCoro::Task<void> loadOlderInto(SessionState& state, QString sessionId);
