@@ -18,7 +18,12 @@ AbstractButton {
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 
-    ToolTip.visible: tooltip.length > 0 && (hovered || visualFocus)
+    // A click hides the tip until the pointer leaves: what the click opens (the
+    // sidebar, a menu) often covers the button and would leave a stale tip behind.
+    property bool _tipDismissed: false
+    onPressedChanged: if (pressed) _tipDismissed = true
+    onHoveredChanged: if (!hovered) _tipDismissed = false
+    ToolTip.visible: tooltip.length > 0 && !_tipDismissed && (hovered || visualFocus)
     ToolTip.text: tooltip
     ToolTip.delay: 500
 
