@@ -11,6 +11,9 @@
 #include "auth/data/auth_session_store.h"
 #include "auth/data/secure_token_store.h"
 #include "core/kernel_api/kernel_api_http_client.h"
+#include "onboarding/application/onboarding_bindings.h"
+#include "onboarding/application/onboarding_controller.h"
+#include "onboarding/data/workspace_store.h"
 #include "privacy/application/consent_controller.h"
 #include "privacy/application/privacy_bindings.h"
 #include "privacy/data/consent_store.h"
@@ -40,6 +43,15 @@ void registerSignInServices(std::shared_ptr<PreferencesStore> prefs)
     qmlRegisterUncreatableMetaObject(RootSurfaceClass::staticMetaObject, uri, 1, 0, "RootSurface", QStringLiteral("enum"));
 }
 
+// Onboarding over an empty workspace store in the throwaway preferences.
+void registerOnboardingServices(std::shared_ptr<PreferencesStore> prefs)
+{
+    static WorkspaceStore workspaces(prefs);
+    OnboardingBindings::registerServices(workspaces);
+    qmlRegisterUncreatableMetaObject(OnboardingStateClass::staticMetaObject, "Orvane.Services", 1, 0, "OnboardingState",
+        QStringLiteral("enum"));
+}
+
 } // namespace
 
 void registerScreenServices(std::shared_ptr<PreferencesStore> prefs)
@@ -47,6 +59,7 @@ void registerScreenServices(std::shared_ptr<PreferencesStore> prefs)
     if (ServiceRegistry::instance().isRegistered<ShellController>())
         return;
     registerSignInServices(prefs);
+    registerOnboardingServices(prefs);
     UpdatesBindings::registerServices();
     ShellBindings::registerServices(prefs);
 }

@@ -43,9 +43,10 @@ OrvaneScaffoldBackground {
         anchors.fill: parent
         spacing: 0
 
-        ToolBar {
+        // The app bar: a title on the scaffold background.
+        Item {
             Layout.fillWidth: true
-            background: Rectangle { color: "transparent" }
+            Layout.preferredHeight: 56
             OrvaneText {
                 anchors.verticalCenter: parent.verticalCenter
                 x: 16
