@@ -23,12 +23,12 @@
 
 namespace {
 
-// A signed-out auth controller with its secrets in memory and no server behind it,
-// and the consent controller over the throwaway store (no consent given yet).
-void registerSignInServices(std::shared_ptr<PreferencesStore> prefs)
+// A signed-out auth controller with its secrets in memory, talking to the given
+// server, and the consent controller over the throwaway store (no consent given yet).
+AuthController* registerSignInServices(std::shared_ptr<PreferencesStore> prefs, const QString& serverUrl)
 {
     PrivacyBindings::registerServices(ConsentStore::open(prefs));
-    const KernelApiConfig config(QStringLiteral("http://127.0.0.1:9"));
+    const KernelApiConfig config(serverUrl);
     static KernelApiHttpClient http(config, [] { return std::optional<QString>(); });
     static AuthApi api(http);
     static AuthSessionStore session(prefs);
@@ -41,6 +41,7 @@ void registerSignInServices(std::shared_ptr<PreferencesStore> prefs)
     qmlRegisterSingletonInstance(uri, 1, 0, "ConsentController", &ServiceRegistry::instance().find<ConsentController>());
     qmlRegisterUncreatableMetaObject(AuthStateKindClass::staticMetaObject, uri, 1, 0, "AuthState", QStringLiteral("enum"));
     qmlRegisterUncreatableMetaObject(RootSurfaceClass::staticMetaObject, uri, 1, 0, "RootSurface", QStringLiteral("enum"));
+    return &auth;
 }
 
 // Onboarding over an empty workspace store in the throwaway preferences.
@@ -54,12 +55,11 @@ void registerOnboardingServices(std::shared_ptr<PreferencesStore> prefs)
 
 } // namespace
 
-void registerScreenServices(std::shared_ptr<PreferencesStore> prefs)
+AuthController& registerScreenServices(std::shared_ptr<PreferencesStore> prefs, const QString& serverUrl)
 {
-    if (ServiceRegistry::instance().isRegistered<ShellController>())
-        return;
-    registerSignInServices(prefs);
+    AuthController* auth = registerSignInServices(prefs, serverUrl);
     registerOnboardingServices(prefs);
     UpdatesBindings::registerServices();
     ShellBindings::registerServices(prefs);
+    return *auth;
 }

@@ -1,13 +1,18 @@
 // Writes PNG screenshots of views for people to look at: every shot listed in
-// shots.json, in each of its window sizes, colour modes and languages.
+// shots.json, in each of its window sizes, colour modes and languages. It starts
+// the reference kernel on loopback; a shot marked "signedIn" is drawn with a demo
+// account signed in to it, every other shot signed out.
 //
 //   orvane_screens --out DIR [--only TEXT] [--list]
 
+#include "auth/application/auth_controller.h"
 #include "core/prefs/preferences_store.h"
 #include "core/registry/service_registry.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "screen_services.h"
+#include "support/kernel_process.h"
+#include "support/wait_for.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -57,6 +62,29 @@ struct Language {
     }
 };
 
+// Signs the demo account in or out as a shot needs; the first sign-in creates it.
+bool ensureSignedIn(AuthController& auth, bool signedIn)
+{
+    static bool created = false;
+    if (auth.isSignedIn() == signedIn)
+        return true;
+    const QString email = QStringLiteral("ada@example.com");
+    const QString password = QStringLiteral("correct horse battery");
+    try {
+        if (!signedIn) {
+            waitForTask(auth.logout());
+            return !auth.isSignedIn();
+        }
+        const bool ok = created ? waitForTask(auth.login(email, password, false))
+                                : waitForTask(auth.signup(QStringLiteral("Ada Lovelace"), email, password));
+        created = created || ok;
+        return ok;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "[screens] sign-in failed: %s\n", e.what());
+        return false;
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -83,9 +111,17 @@ int main(int argc, char* argv[])
     }
     const QJsonArray shots = QJsonDocument::fromJson(shotsFile.readAll()).object().value(QStringLiteral("shots")).toArray();
 
+    if (qEnvironmentVariableIsEmpty("ORVANE_BIN_DIR"))
+        qputenv("ORVANE_BIN_DIR", QCoreApplication::applicationDirPath().toLocal8Bit());
+    KernelProcess kernel;
+    if (!cli.isSet(listOption) && !kernel.start({ QStringLiteral("--pace-ms"), QStringLiteral("0") })) {
+        std::fprintf(stderr, "[screens] the reference kernel did not start: %s\n", qPrintable(kernel.error()));
+        return 1;
+    }
+
     QTemporaryDir home;
     auto prefs = std::make_shared<PreferencesStore>(home.filePath(QStringLiteral("screens.ini")));
-    registerScreenServices(prefs);
+    AuthController& auth = registerScreenServices(prefs, kernel.url().toString());
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -108,6 +144,11 @@ int main(int argc, char* argv[])
         const QJsonArray themes = shot.value(QStringLiteral("themes")).toArray({ QStringLiteral("dark"), QStringLiteral("light") });
         const QJsonArray langs = shot.value(QStringLiteral("languages")).toArray({ QStringLiteral("en"), QStringLiteral("zh") });
         const int settleMs = shot.value(QStringLiteral("settleMs")).toInt(700);
+        const bool signedIn = shot.value(QStringLiteral("signedIn")).toBool(false);
+        if (!cli.isSet(listOption) && !ensureSignedIn(auth, signedIn)) {
+            std::fprintf(stderr, "[screens] could not sign %s for %s\n", signedIn ? "in" : "out", qPrintable(name));
+            return 1;
+        }
         for (const QJsonValue& size : sizes) {
             for (const QJsonValue& theme : themes) {
                 for (const QJsonValue& lang : langs) {
