@@ -251,6 +251,53 @@ private slots:
         QCOMPARE(logIn(_http, user).status, 401);
     }
 
+    // Text that would change a statement built by pasting strings together is stored
+    // and given back exactly, and the tables are intact afterwards.
+    void sqlMetacharactersAreStoredAsData_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quote and drop") << QStringLiteral("Robert'); DROP TABLE identities;--");
+        QTest::newRow("always true") << QStringLiteral("x' OR '1'='1");
+        QTest::newRow("double quotes") << QStringLiteral("\"; DELETE FROM sessions; --");
+        QTest::newRow("like wildcards") << QStringLiteral("100%_done\\ 'n' \"q\"");
+        QTest::newRow("comment and tab") << QStringLiteral("a/*b*/c -- d\te");
+    }
+    void sqlMetacharactersAreStoredAsData()
+    {
+        QFETCH(QString, text);
+        const Tenant tenant = _newTenant();
+        const QString token = tenant.admin.accessToken;
+
+        // An e-mail address may itself hold a quote.
+        const QString email = QStringLiteral("o'hara+") + QString::number(++_tenants) + QStringLiteral("@example.com");
+        HttpResult created = _http.post(QStringLiteral("/v1/admin/identities"),
+            Json { { "email", toStd(email) }, { "initial_password", "first password" }, { "display_name", toStd(text) },
+                { "role", "user" } },
+            token);
+        QCOMPARE(created.status, 201);
+        QCOMPARE(json::string(created.body, "display_name"), std::optional<QString>(text));
+        QCOMPARE(json::string(created.body, "email"), std::optional<QString>(email));
+
+        HttpResult r = _http.patch(QStringLiteral("/v1/me"), Json { { "display_name", toStd(text) } }, tenant.user.accessToken);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(json::string(r.body, "display_name"), std::optional<QString>(text));
+
+        TestAccount hostile = signUp(_http, uniqueEmail(QStringLiteral("hostile")), QStringLiteral("correct horse"),
+            Json { { "display_name", toStd(text) } });
+        QVERIFY(!hostile.id.isEmpty());
+        QCOMPARE(json::string(_http.get(QStringLiteral("/v1/auth/me"), hostile.accessToken).body, "display_name"),
+            std::optional<QString>(text));
+
+        // The tenant still holds exactly its three identities, and they can all sign in.
+        const HttpResult list = _http.get(QStringLiteral("/v1/admin/identities"), token);
+        QCOMPARE(list.status, 200);
+        QCOMPARE(list.body["identities"].size(), size_t(3));
+        TestAccount createdAccount { email, QStringLiteral("first password") };
+        QCOMPARE(logIn(_http, createdAccount).status, 200);
+        TestAccount admin = tenant.admin;
+        QCOMPARE(logIn(_http, admin).status, 200);
+    }
+
     void adminCreateFailures_data()
     {
         QTest::addColumn<Json>("body");

@@ -226,6 +226,19 @@ private slots:
         QCOMPARE(_ids(_listAll(_ann.accessToken, 100)), expected);
     }
 
+    // A title that would break a pasted-together statement is stored as it is, and
+    // the owner's list is unchanged by it.
+    void titleWithSqlMetacharactersIsData()
+    {
+        const QString id = _annConversations.last();
+        const QString title = QStringLiteral("x'; DELETE FROM sessions WHERE '1'='1'; -- %_\"");
+        QCOMPARE(_http.patch(QStringLiteral("/v1/sessions/") + id, Json { { "title", toStd(title) } }, _ann.accessToken).status,
+            200);
+        QCOMPARE(json::string(_http.get(QStringLiteral("/v1/sessions/") + id, _ann.accessToken).body, "title"),
+            std::optional<QString>(title));
+        QCOMPARE(_ids(_listAll(_ann.accessToken, 100)).size(), _annConversations.size());
+    }
+
     void patchRejectsBadBodies_data()
     {
         QTest::addColumn<QByteArray>("body");
