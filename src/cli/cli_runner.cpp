@@ -117,6 +117,10 @@ QCoro::Task<int> CliRunner::run(QString email, QString password)
         // The answer ends through events; wait for them.
         co_await qCoro(this, &CliRunner::finished);
     }
+    // Reloads the chat started by itself (an answer that ended triggers one) finish
+    // before the process ends, so nothing is cut off halfway.
+    if (_services.chat)
+        co_await _services.chat->settle();
     _endOpenLine();
     if (_exitCode != CliExit::ok && !_reason.isEmpty())
         std::fprintf(_err, "orvane-cli: %s\n", _reason.toUtf8().constData());

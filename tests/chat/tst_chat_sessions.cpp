@@ -99,6 +99,33 @@ private slots:
         QTRY_COMPARE(f.transport->registrations.back().second, std::optional<QString>("e4"));
     }
 
+    // A reload the controller started by itself is counted until it ends, and settle()
+    // returns only after it has applied its page.
+    void settleWaitsForBackgroundReloads()
+    {
+        ControllerFixture f;
+        f.kernel.serve(transcriptPage("u:hi a:hello", "e"));
+        waitForTask(f.controller.resumeSession(QStringLiteral("s1")));
+        QCOMPARE(f.controller.backgroundWork(), 0);
+        waitForTask(f.controller.settle()); // nothing running: returns at once
+
+        f.kernel.serve(transcriptPage("u:hi a:hello u:more a:done", "e"));
+        f.transport->deliver(R"({"type":"session_resumed","sessionId":"s1","messageCount":4})");
+        QCOMPARE(f.controller.backgroundWork(), 1);
+        QCOMPARE(f.active().messages()->count(), 2);
+        waitForTask(f.controller.settle());
+        QCOMPARE(f.controller.backgroundWork(), 0);
+        QCOMPARE(f.active().messages()->count(), 4);
+
+        // A reload that fails still ends its count.
+        f.kernel.serve("not json", 500);
+        f.transport->deliver(R"({"type":"session_resumed","sessionId":"s1","messageCount":4})");
+        QCOMPARE(f.controller.backgroundWork(), 1);
+        waitForTask(f.controller.settle());
+        QCOMPARE(f.controller.backgroundWork(), 0);
+        QCOMPARE(f.active().messages()->count(), 4);
+    }
+
     void tenantEventsAppendNewEntries()
     {
         ControllerFixture f;

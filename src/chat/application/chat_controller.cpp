@@ -2,6 +2,8 @@
 
 #include "core/logging/debug_print.h"
 
+#include <QCoroSignal>
+
 ChatController::ChatController(LastSeenStore& lastSeen, ReplyLanguageProvider replyLanguage, McpStatusSink mcpStatus,
     AccessTokenRefresh refreshAccessToken, TranscriptApi& transcriptApi, std::shared_ptr<ChatTransport> transport,
     QObject* parent)
@@ -40,7 +42,7 @@ void ChatController::_buildCollaborators()
                 _mcpStatus(e);
         },
         .notify = [this](const QString& title, const QString& text, int ms) { emit transientNotification(title, text, ms); },
-        .onResumed = [this](const QString& id) { _refreshDetached(id); },
+        .onResumed = [this](const QString& id) { _runDetached(refreshSession(id), QStringLiteral("refreshing a resumed conversation")); },
     };
     _router = std::make_unique<ChatEventRouter>(std::move(hooks), *_assembler, *_applier, ids, l10n);
 }
@@ -125,9 +127,9 @@ SessionState& ChatController::_ensure(const QString& sessionId)
             return;
         if (_deferredRefreshes.remove(sessionId)) {
             _deferredTenantDeltas.remove(sessionId); // the reload brings those entries too
-            refreshSession(sessionId);
+            _runDetached(refreshSession(sessionId), QStringLiteral("reloading after an answer"));
         } else if (_deferredTenantDeltas.remove(sessionId)) {
-            applyTenantEvent(sessionId);
+            _runDetached(applyTenantEvent(sessionId), QStringLiteral("fetching new entries after an answer"));
         }
     });
     connect(state, &SessionState::isLoadingOlderChanged, this, forward(&ChatController::isLoadingOlderChanged));
@@ -180,13 +182,22 @@ std::optional<QString> ChatController::_locale() const
     }
 }
 
-QCoro::Task<void> ChatController::_refreshDetached(QString sessionId)
+QCoro::Task<void> ChatController::_runDetached(QCoro::Task<void> work, QString what)
 {
+    ++_backgroundWork;
     try {
-        co_await refreshSession(sessionId);
+        co_await std::move(work);
     } catch (const std::exception& e) {
-        debugPrint(QStringLiteral("[chat] refreshing a resumed conversation failed: ") + QString::fromUtf8(e.what()));
+        debugPrint(QStringLiteral("[chat] %1 failed: %2").arg(what, QString::fromUtf8(e.what())));
     }
+    if (--_backgroundWork == 0)
+        emit backgroundWorkFinished();
+}
+
+QCoro::Task<void> ChatController::settle()
+{
+    while (_backgroundWork > 0)
+        co_await qCoro(this, &ChatController::backgroundWorkFinished);
 }
 
 void ChatController::startNewSession()

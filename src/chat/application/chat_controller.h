@@ -100,6 +100,12 @@ public:
     QCoro::Task<void> loadOlderTranscript();
     QCoro::Task<void> reconnectFromTerminal();
     QCoro::Task<void> applyTenantEvent(QString sessionId);
+
+    // Reloads the controller started on its own (after a resume, or once an answer
+    // ended) that have not finished yet.
+    int backgroundWork() const { return _backgroundWork; }
+    // Waits until no such reload is running; for a process that is about to end.
+    QCoro::Task<void> settle();
     void onPermissionResolved(const QString& requestId, const QString& sessionId);
 
 signals:
@@ -113,6 +119,7 @@ signals:
     void activeQuestionRequestChanged();
     // A short notice for the top of the window (scheduled reminders).
     void transientNotification(const QString& title, const QString& text, int durationMs);
+    void backgroundWorkFinished();
 
 private:
     SessionState& _ensure(const QString& sessionId);
@@ -123,10 +130,11 @@ private:
     void _onLiveState(ChatTransport::LiveState state);
     std::optional<QString> _locale() const;
     QDateTime _now() const;
-    // Runs a refresh that nobody awaits; failures end as a debug line.
-    QCoro::Task<void> _refreshDetached(QString sessionId);
+    // Runs work that nobody awaits, counted in backgroundWork(); failures end as a debug line.
+    QCoro::Task<void> _runDetached(QCoro::Task<void> work, QString what);
 
     LastSeenStore& _lastSeen;
+    int _backgroundWork = 0;
     ReplyLanguageProvider _replyLanguage;
     McpStatusSink _mcpStatus;
     AccessTokenRefresh _refreshAccessToken;
