@@ -1,9 +1,7 @@
 #include "cli/headless_services.h"
 
+#include "auth/application/auth_bindings.h"
 #include "auth/application/auth_controller.h"
-#include "auth/data/auth_api.h"
-#include "auth/data/auth_session_store.h"
-#include "auth/data/secure_token_store.h"
 #include "chat/application/chat_bindings.h"
 #include "chat/application/live_transport_chat_adapter.h"
 #include "cli/memory_secret_backend.h"
@@ -29,14 +27,8 @@ HeadlessServices registerHeadlessServices(const KernelApiConfig& config, std::sh
     registry.put(std::make_unique<KernelApiConfig>(config), true);
 
     // The auth rows of the app, with the token store kept in memory.
-    auto& tokens = registry.put(
-        std::make_unique<SecureTokenStore>(prefs, std::make_unique<InMemorySecretBackend>()), true);
-    auto& session = registry.put(std::make_unique<AuthSessionStore>(prefs), true);
-    auto& http = registry.put(std::make_unique<KernelApiHttpClient>(config,
-                                  [] { return ServiceRegistry::instance().find<AuthController>().currentToken(); }),
-        true);
-    auto& api = registry.put(std::make_unique<AuthApi>(http), true);
-    out.auth = &registry.put(std::make_unique<AuthController>(api, config, http, session, tokens, currentLocalizations), true);
+    KernelApiHttpClient& http = AuthBindings::registerServices(config, prefs, std::make_unique<InMemorySecretBackend>());
+    out.auth = &registry.find<AuthController>();
     out.http = &http;
 
     LiveTransport& transport = TransportBindings::registerServices(config);

@@ -8,10 +8,11 @@
 #include "core/registry/service_registry.h"
 #include "l10n/localization_scope.h"
 
-KernelApiHttpClient& AuthBindings::registerServices(const KernelApiConfig& config, std::shared_ptr<PreferencesStore> prefs)
+KernelApiHttpClient& AuthBindings::registerServices(
+    const KernelApiConfig& config, std::shared_ptr<PreferencesStore> prefs, std::unique_ptr<SecretBackend> secrets)
 {
     auto& registry = ServiceRegistry::instance();
-    auto& tokens = registry.put(std::make_unique<SecureTokenStore>(prefs), true);
+    auto& tokens = registry.put(std::make_unique<SecureTokenStore>(prefs, std::move(secrets)), true);
     auto& session = registry.put(std::make_unique<AuthSessionStore>(prefs), true);
     // Bound late: the controller is registered below, and nothing calls the
     // provider before then (a call earlier is a programming error and throws).
