@@ -64,6 +64,25 @@ QStringList rowsOf(const ChatMessageList& messages)
 
 } // namespace
 
+// The chat engine, started, over a live stack's transport and HTTP client.
+struct ChatOverLive {
+    explicit ChatOverLive(LiveStack& live)
+        : prefs(live.auth.prefs)
+        , transcripts(live.auth.http)
+        , adapter(std::make_shared<LiveTransportChatAdapter>(live.transport))
+    {
+        chat.onStart();
+    }
+    std::shared_ptr<PreferencesStore> prefs;
+    LastSeenStore lastSeen { [this] { return prefs; } };
+    TranscriptApi transcripts;
+    std::shared_ptr<LiveTransportChatAdapter> adapter;
+    int mcpStatuses = 0;
+    ChatController chat { lastSeen, [] { return std::optional<QString>(QStringLiteral("en")); },
+        [this](const McpStatusEvent&) { ++mcpStatuses; },
+        []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }, transcripts, adapter };
+};
+
 // Faults end to end: the reference kernel misbehaving on purpose, servers that send
 // garbage or nothing, and the client's real services in front of them.
 class TestFaultIntegration : public QObject {
@@ -108,13 +127,8 @@ private slots:
         auto reconnects = std::make_shared<RecordingReconnectTimer::Log>();
         live.transport.setReconnectTimerForTesting(std::make_unique<RecordingReconnectTimer>(reconnects));
 
-        auto prefs = live.auth.prefs;
-        LastSeenStore lastSeen([prefs] { return prefs; });
-        TranscriptApi transcripts(live.auth.http);
-        auto adapter = std::make_shared<LiveTransportChatAdapter>(live.transport);
-        ChatController chat(lastSeen, [] { return std::optional<QString>(QStringLiteral("en")); }, [](const McpStatusEvent&) {},
-            []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }, transcripts, adapter);
-        chat.onStart();
+        ChatOverLive stack(live);
+        ChatController& chat = stack.chat;
         // The kernel's notices of appended entries reach the chat, as after sign-in.
         TenantEventDispatcher tenantEvents(live.transport);
         tenantEvents.transcriptAppendedListeners.add([&chat](const QString& sessionId, const QString&) {
@@ -306,15 +320,9 @@ private slots:
         LiveStack live(kernel, prefsPath());
         QVERIFY(live.signUp());
 
-        auto prefs = live.auth.prefs;
-        LastSeenStore lastSeen([prefs] { return prefs; });
-        TranscriptApi transcripts(live.auth.http);
-        auto adapter = std::make_shared<LiveTransportChatAdapter>(live.transport);
-        int mcp = 0;
-        ChatController chat(lastSeen, [] { return std::optional<QString>(QStringLiteral("en")); }, [&mcp](const McpStatusEvent&) { ++mcp; },
-            []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
-            transcripts, adapter);
-        chat.onStart();
+        ChatOverLive stack(live);
+        ChatController& chat = stack.chat;
+        const int& mcp = stack.mcpStatuses;
 
         waitForTask(live.transport.connect(live.token()));
         QVERIFY(live.waitForState(LiveState::authed));
