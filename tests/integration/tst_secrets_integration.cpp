@@ -1,5 +1,6 @@
 #include "core/kernel_api/tls_trust.h"
 #include "live_stack.h"
+#include "support/test_certificate.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -139,17 +140,13 @@ private slots:
 
     void selfSignedKernelIsRefusedUntilItsCaIsTrusted()
     {
-        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-        if (openssl.isEmpty())
-            QSKIP("openssl is needed to make a test certificate");
         QTemporaryDir certs;
-        const QString cert = certs.filePath(QStringLiteral("cert.pem"));
-        const QString key = certs.filePath(QStringLiteral("key.pem"));
-        QProcess make;
-        make.start(openssl, { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key,
-                                "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1" });
-        QVERIFY(make.waitForFinished(20000));
-        QCOMPARE(make.exitCode(), 0);
+        const TestCertificate tls = makeLoopbackCertificate(certs.path());
+        if (tls.opensslMissing)
+            QSKIP("openssl is needed to make a test certificate");
+        QVERIFY2(tls.error.isEmpty(), qPrintable(tls.error));
+        const QString cert = tls.certPath;
+        const QString key = tls.keyPath;
 
         KernelProcess kernel;
         QVERIFY2(kernel.start({ "--pace-ms", "0", "--tls-cert", cert, "--tls-key", key }), qPrintable(kernel.error()));

@@ -2,6 +2,7 @@
 #include "kernel_test_client.h"
 #include "kernel_test_socket.h"
 #include "support/kernel_process.h"
+#include "support/test_certificate.h"
 
 #include <QSslConfiguration>
 #include <QStandardPaths>
@@ -16,16 +17,12 @@ class TestKernelTls : public QObject {
 private slots:
     void servesHttpsAndWssOnOnePort()
     {
-        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-        if (openssl.isEmpty())
+        const TestCertificate tls = makeLoopbackCertificate(_certs.path());
+        if (tls.opensslMissing)
             QSKIP("openssl is needed to make a test certificate");
-        const QString cert = _certs.filePath(QStringLiteral("cert.pem"));
-        const QString key = _certs.filePath(QStringLiteral("key.pem"));
-        QProcess make;
-        make.start(openssl, { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key,
-                                "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1" });
-        QVERIFY(make.waitForFinished(20000));
-        QCOMPARE(make.exitCode(), 0);
+        QVERIFY2(tls.error.isEmpty(), qPrintable(tls.error));
+        const QString cert = tls.certPath;
+        const QString key = tls.keyPath;
 
         // Trust exactly this certificate; verification stays on.
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
