@@ -73,6 +73,20 @@ struct ChatOverLive {
     {
         chat.onStart();
     }
+    // Connects, opens a new conversation, asks, and waits until the answer has ended.
+    // Yields the conversation's id, or nothing when a step did not happen in time.
+    std::optional<QString> connectAndAsk(LiveStack& live, const QString& text)
+    {
+        waitForTask(live.transport.connect(live.token()));
+        if (!live.waitForState(LiveState::authed))
+            return std::nullopt;
+        chat.startNewSession();
+        const QString sid = chat.activeSessionId().value();
+        chat.sendUserMessage(text);
+        if (!live.waitForEvent<MessageStop>(sid, 15000) || !QTest::qWaitFor([&] { return !chat.isStreaming(); }, 5000))
+            return std::nullopt;
+        return sid;
+    }
     std::shared_ptr<PreferencesStore> prefs;
     LastSeenStore lastSeen { [this] { return prefs; } };
     TranscriptApi transcripts;
@@ -135,17 +149,13 @@ private slots:
             [](ChatController& c, QString id) -> QCoro::Task<void> { co_await c.applyTenantEvent(id); }(chat, sessionId);
         });
         tenantEvents.start();
-        waitForTask(live.transport.connect(live.token()));
-        QVERIFY(live.waitForState(LiveState::authed));
 
         // A first exchange, then possibly the conversation opened again from its stored
         // transcript. Either way the client learns the uuid of the last stored entry
         // (else from the kernel's notices of appended entries).
-        chat.startNewSession();
-        const QString sid = chat.activeSessionId().value();
-        chat.sendUserMessage(QStringLiteral("hello"));
-        QVERIFY(live.waitForEvent<MessageStop>(sid, 15000));
-        QVERIFY(QTest::qWaitFor([&] { return !chat.isStreaming(); }, 5000));
+        const std::optional<QString> first = stack.connectAndAsk(live, QStringLiteral("hello"));
+        QVERIFY(first);
+        const QString sid = *first;
         if (reopened)
             waitForTask(chat.resumeSession(sid));
         const auto [storedBefore, lastUuid] = storedConversation(live.auth.http, sid);
@@ -324,13 +334,9 @@ private slots:
         ChatController& chat = stack.chat;
         const int& mcp = stack.mcpStatuses;
 
-        waitForTask(live.transport.connect(live.token()));
-        QVERIFY(live.waitForState(LiveState::authed));
-        chat.startNewSession();
-        const QString sid = chat.activeSessionId().value();
-        chat.sendUserMessage(QStringLiteral("#todo"));
-        QVERIFY(live.waitForEvent<MessageStop>(sid, 15000));
-        QVERIFY(QTest::qWaitFor([&] { return !chat.isStreaming(); }, 5000));
+        const std::optional<QString> asked = stack.connectAndAsk(live, QStringLiteral("#todo"));
+        QVERIFY(asked);
+        const QString sid = *asked;
 
         // Only well-formed, known events were published, and the answer is whole.
         for (const auto& e : live.events)
