@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/cli_connect.h"
+#include "cli/cli_failure.h"
 #include "cli/cli_options.h"
 #include "cli/headless_services.h"
 #include "chat/application/chat_transport.h"
@@ -9,27 +11,8 @@
 #include <QObject>
 #include <QTimer>
 #include <cstdio>
-#include <stdexcept>
 
 class SessionState;
-
-// A failure that ends the run with this one-line reason.
-class CliFailure : public std::runtime_error {
-public:
-    explicit CliFailure(const QString& reason, int exitCode = CliExit::failure)
-        : std::runtime_error(reason.toStdString())
-        , exitCode(exitCode)
-    {
-    }
-    int exitCode;
-};
-
-// Waits for the session restore to settle and signs in. Throws CliFailure with the
-// controller's own sentence when the server refuses.
-QCoro::Task<void> cliSignIn(AuthController& auth, QString email, QString password);
-// Opens the live channel with the signed-in token and waits until the server
-// acknowledged it. Throws CliFailure when that does not happen within timeoutMs.
-QCoro::Task<void> cliConnectLive(HeadlessServices services, int timeoutMs);
 
 // Runs one command over the headless services and yields the exit code. Output
 // goes to the given streams; nothing it prints carries a token or a password.

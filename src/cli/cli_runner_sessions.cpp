@@ -1,0 +1,36 @@
+// The conversation list.
+#include "cli/cli_runner.h"
+
+#include "cli/cli_format.h"
+#include "core/json/json.h"
+#include "core/kernel_api/kernel_api_endpoints.h"
+#include "core/kernel_api/kernel_api_http_client.h"
+
+QCoro::Task<void> CliRunner::_sessions()
+{
+    std::optional<QString> cursor;
+    for (int page = 0; page < 1000; ++page) {
+        const Json body = co_await _services.http->getJson(KernelApiEndpoints::sessionsList(cursor));
+        const Json items = body.is_object() ? body.value("items", Json::array()) : Json::array();
+        if (!items.is_array())
+            throw CliFailure(QStringLiteral("the server sent an unreadable conversation list"));
+        for (const Json& item : items) {
+            if (!item.is_object())
+                continue;
+            if (_options.json) {
+                _write(Stream::out, QString::fromStdString(item.dump()) + QLatin1Char('\n'));
+                continue;
+            }
+            const QString title = json::string(item, "title").value_or(json::string(item, "firstPrompt").value_or(QString()));
+            _write(Stream::out,
+                QStringLiteral("%1\t%2\t%3\t%4\n")
+                    .arg(json::string(item, "sessionId").value_or(QString()))
+                    .arg(json::integer(item, "messageCount").value_or(0))
+                    .arg(json::string(item, "lastSeenAt").value_or(QString()), oneLine(title)));
+        }
+        cursor = json::string(body, "nextCursor");
+        if (!cursor)
+            break;
+    }
+    _finish(CliExit::ok);
+}
