@@ -237,12 +237,13 @@ void AgentRun::todos(const Json& list)
     _emit(Json { { "type", "todo_update" }, { "sessionId", toStd(_request.conversationId) }, { "todos", list } });
 }
 
-void AgentRun::failWith(const QString& code, const QString& message)
+void AgentRun::failWith(const QString& code, const QString& message, bool inConversation)
 {
     _failed = true;
     Json event = Json::object();
     event["type"] = "error";
-    event["sessionId"] = toStd(_request.conversationId);
+    if (inConversation)
+        event["sessionId"] = toStd(_request.conversationId);
     event["code"] = toStd(code);
     event["message"] = toStd(message);
     _emit(std::move(event));

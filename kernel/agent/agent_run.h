@@ -59,7 +59,9 @@ public:
     // Asks the questions and yields the answers map (empty when skipped).
     QCoro::Task<Json> askQuestions(const Json& questions);
     void todos(const Json& list);
-    void failWith(const QString& code, const QString& message);
+    // Ends the answer with an error; without the conversation's id when inConversation is false
+    // (as a server does for errors of the connection as a whole, such as a rate limit).
+    void failWith(const QString& code, const QString& message, bool inConversation = true);
     QCoro::Task<void> pause(int paces = 1);
 
     // Called by the agent when a device answers.

@@ -1,6 +1,7 @@
 #include "agent/scenarios.h"
 
 #include "agent/agent_run.h"
+#include "agent/control_texts.h"
 #include "agent/scenario_texts.h"
 
 #include <QRegularExpression>
@@ -265,6 +266,26 @@ QCoro::Task<void> failing(AgentRun& run)
     run.failWith(text("model_overloaded"), text("The model stopped in the middle of the answer (demo error)."));
 }
 
+QCoro::Task<void> rateLimited(AgentRun& run)
+{
+    co_await run.say(text("Here is the start of an answer that the server cuts short, "));
+    run.failWith(text("rate_limited"), text("Too many requests, try in 60 s"), false);
+}
+
+// Text a terminal would act on, in every stream of an answer.
+QCoro::Task<void> controls(AgentRun& run, bool fail)
+{
+    const QStringList parts = control_texts::answerParts();
+    co_await run.think(control_texts::reasoning());
+    co_await run.say(parts[0]);
+    Json input = Json::object();
+    input["file_path"] = toStd(control_texts::toolPath());
+    co_await run.tool(text("Read"), input, control_texts::toolDescription(), Json("3 lines"));
+    co_await run.say(parts[1]);
+    if (fail)
+        run.failWith(text("agent_failed"), control_texts::errorMessage());
+}
+
 QCoro::Task<void> remind(AgentRun& run, int seconds, const QString& what)
 {
     run.reminderSeconds = seconds;
@@ -314,6 +335,10 @@ QCoro::Task<void> runScenario(AgentRun& run)
         co_await app(run);
     else if (keyword == QLatin1String("#error"))
         co_await failing(run);
+    else if (keyword == QLatin1String("#ratelimit"))
+        co_await rateLimited(run);
+    else if (keyword == QLatin1String("#controls"))
+        co_await controls(run, words.value(1).toLower() == QLatin1String("fail"));
     else if (keyword == QLatin1String("#remind")) {
         const QString what = words.mid(2).join(QLatin1Char(' '));
         co_await remind(run, number(10, 0, 86400), what);
