@@ -8,8 +8,8 @@ QString cliUsageText()
         "Usage:\n"
         "  orvane-cli [--server URL] [--ca-cert FILE] chat [--session ID] [--image FILE]\n"
         "             [--approve once|session|always|deny] [--answer \"QUESTION=ANSWER\"]...\n"
-        "             [--json] [--timeout SECONDS] TEXT\n"
-        "  orvane-cli [--server URL] [--ca-cert FILE] sessions [--json]\n"
+        "             [--json] [--raw] [--timeout SECONDS] TEXT\n"
+        "  orvane-cli [--server URL] [--ca-cert FILE] sessions [--json] [--raw]\n"
         "\n"
         "Signs in with the e-mail and password in the environment variables ORVANE_EMAIL\n"
         "and ORVANE_PASSWORD (never on the command line) and talks to the built-in server,\n"
@@ -32,6 +32,10 @@ QString cliUsageText()
         "                      A question without an answer is skipped.\n"
         "  --json              chat: print the conversation's rows as JSON lines at the end\n"
         "                      instead of the streamed answer. sessions: one JSON object a line.\n"
+        "                      JSON lines are always written exactly as the server sent the text.\n"
+        "  --raw               On a terminal, write the server's and the agent's text exactly as\n"
+        "                      sent. Without it, control characters (other than newline and tab)\n"
+        "                      and bidirectional overrides show as marks such as ^[ or <U+202E>.\n"
         "  --timeout SECONDS   Give up when the answer has not ended by then (default 300).\n"
         "  -h, --help          Show this text.\n"
         "\n"
@@ -71,6 +75,10 @@ CliParseResult parseCliArguments(const QStringList& arguments)
             return CliHelpRequested {};
         if (arg == QLatin1String("--json")) {
             options.json = true;
+            continue;
+        }
+        if (arg == QLatin1String("--raw")) {
+            options.raw = true;
             continue;
         }
         QString value;
@@ -129,7 +137,7 @@ CliParseResult parseCliArguments(const QStringList& arguments)
         if (!positional.isEmpty())
             return CliUsageError { QStringLiteral("sessions takes no text") };
         if (options.sessionId || options.imageFile || options.approve || !options.answers.empty())
-            return CliUsageError { QStringLiteral("sessions takes only --json and the server options") };
+            return CliUsageError { QStringLiteral("sessions takes only --json, --raw and the server options") };
         return options;
     }
     if (options.command != QLatin1String("chat"))

@@ -19,6 +19,8 @@ struct CliOptions {
     // Question text to answer text, in the order given.
     std::vector<std::pair<QString, QString>> answers;
     bool json = false;
+    // Text from the server goes to a terminal exactly as sent, control characters included.
+    bool raw = false;
     int timeoutSeconds = 300;
     QString text;
 };

@@ -36,8 +36,7 @@ CliRunner::CliRunner(HeadlessServices services, CliOptions options, std::FILE* o
     : QObject(parent)
     , _services(std::move(services))
     , _options(std::move(options))
-    , _out(out)
-    , _err(err)
+    , _output(out, err, _options.raw)
 {
     _deadline.setSingleShot(true);
     connect(&_deadline, &QTimer::timeout, this, [this] {
@@ -70,11 +69,9 @@ QCoro::Task<int> CliRunner::run(QString email, QString password)
     // before the process ends, so nothing is cut off halfway.
     if (_services.chat)
         co_await _services.chat->settle();
-    _endOpenLine();
     if (_exitCode != CliExit::ok && !_reason.isEmpty())
-        std::fprintf(_err, "orvane-cli: %s\n", _reason.toUtf8().constData());
-    std::fflush(_err);
-    std::fflush(_out);
+        _line(QStringLiteral("orvane-cli: ") + _reason);
+    _output.finish();
     co_return _exitCode;
 }
 
@@ -132,6 +129,13 @@ void CliRunner::_onServerEvent(const ServerEvent& event)
         _sync();
         return;
     }
+    if (const auto* error = std::get_if<ErrorEvent>(&event); error && !error->sessionId) {
+        // The engine has no conversation to put it in, but it is the server's answer to this run.
+        _waiting = false;
+        const QString what = !error->message.isEmpty() ? oneLine(error->message) : error->code.value_or(QStringLiteral("no details"));
+        _finish(CliExit::failure, QStringLiteral("the server reported an error: ") + what);
+        return;
+    }
     if (sessionIdOf(event) != _sessionId)
         return;
     if (_dropped)
@@ -147,12 +151,15 @@ void CliRunner::_onServerEvent(const ServerEvent& event)
     } else if (const auto* verdict = eventFor<VerifyVerdict>(event, _sessionId)) {
         _line(QStringLiteral("[verdict] ") + verdict->action
             + (verdict->deficiency.isEmpty() ? QString() : QStringLiteral(": ") + oneLine(verdict->deficiency)));
+    } else if (eventFor<AnswerReplace>(event, _sessionId)) {
+        // What was printed of the answer is withdrawn; its replacement starts on a line of its own.
+        _output.endTextLine();
+        _line(QStringLiteral("[answer replaced]"));
     } else if (const auto* error = eventFor<ErrorEvent>(event, _sessionId)) {
         _waiting = false;
         _finish(CliExit::failure, QStringLiteral("the agent reported an error: ") + oneLine(error->message));
     } else if (const auto* stop = eventFor<MessageStop>(event, _sessionId)) {
         _waiting = false;
-        _endOpenLine();
         if (stop->stopReason == QLatin1String("cancelled"))
             _line(QStringLiteral("[cancelled]"));
         _line(QStringLiteral("[done] prompt tokens %1, completion tokens %2")
@@ -206,7 +213,8 @@ QCoro::Task<void> CliRunner::_recoverAfterDrop()
             for (auto it = list.rbegin(); it != list.rend(); ++it) {
                 if ((*it)->role == MessageRole::assistant) {
                     _line(QStringLiteral("[connection] the answer as the server kept it:"));
-                    _write(Stream::out, (*it)->text + QLatin1Char('\n'));
+                    _output.endTextLine();
+                    _output.text((*it)->text);
                     break;
                 }
                 if ((*it)->role == MessageRole::user)

@@ -3,6 +3,7 @@
 #include "cli/cli_connect.h"
 #include "cli/cli_failure.h"
 #include "cli/cli_options.h"
+#include "cli/cli_output.h"
 #include "cli/headless_services.h"
 #include "chat/application/chat_transport.h"
 
@@ -34,7 +35,6 @@ private:
         bool toolDone = false;
         QString verdict;
     };
-    enum class Stream { none, out, err };
 
     QCoro::Task<void> _sessions();
     QCoro::Task<void> _chat();
@@ -48,17 +48,12 @@ private:
     void _markAllPrinted();
     void _printRows();
     void _finish(int code, const QString& reason = {});
-
-    void _write(Stream stream, const QString& text);
-    void _line(const QString& text); // one complete line on standard error
-    void _endOpenLine(); // ends the partial lines of both streams
-    void _endErrLine();
+    void _line(const QString& text) { _output.line(text); }
     SessionState* _session() const;
 
     HeadlessServices _services;
     CliOptions _options;
-    std::FILE* _out;
-    std::FILE* _err;
+    CliOutput _output;
 
     QString _sessionId;
     bool _waiting = false; // between sending and the end of the answer
@@ -68,9 +63,4 @@ private:
     QString _reason;
     QTimer _deadline;
     QHash<QString, Printed> _printed;
-    // The entry whose text was last written to each stream, and whether its line is still open.
-    QString _outId;
-    bool _outPartial = false;
-    QString _errId;
-    bool _errPartial = false;
 };

@@ -40,27 +40,24 @@ void CliRunner::_sync()
             }
             if (m->text == p.text)
                 break;
+            // Text that no longer continues what was printed: the entry was rewritten (a reload).
             const bool replaced = p.announced && !m->text.startsWith(p.text);
-            if (replaced && answer)
-                _line(QStringLiteral("[answer replaced]"));
             const QString piece = replaced || !p.announced ? m->text : m->text.mid(p.text.size());
+            const bool separate = !p.announced && !m->streaming; // a message of its own, such as a reminder's reply
             p.announced = true;
             p.text = m->text;
             if (answer) {
-                if ((_outId != m->id || replaced) && _outPartial)
-                    _write(Stream::out, QStringLiteral("\n"));
-                _outId = m->id;
-                _write(Stream::out, piece);
-                _outPartial = !piece.endsWith(QLatin1Char('\n'));
+                // The answer's pieces go out as they came, with nothing between them, even
+                // when reasoning or a tool call split it into several entries.
+                if (replaced || separate)
+                    _output.endTextLine();
+                if (replaced)
+                    _line(QStringLiteral("[answer replaced]"));
+                _output.text(piece);
             } else {
                 // Reasoning and verification stream on standard error, under their label.
-                if (_errId != m->id || replaced) {
-                    _endErrLine();
-                    _write(Stream::err, m->role == MessageRole::thinking ? QStringLiteral("[thinking] ") : QStringLiteral("[verify] "));
-                }
-                _errId = m->id;
-                _write(Stream::err, piece);
-                _errPartial = !piece.endsWith(QLatin1Char('\n'));
+                _output.streamPiece(m->id, m->role == MessageRole::thinking ? QStringLiteral("[thinking] ") : QStringLiteral("[verify] "),
+                    piece, replaced);
             }
             break;
         }
@@ -94,38 +91,5 @@ void CliRunner::_printRows()
     if (!s)
         return;
     for (const ChatListItem& row : s->displayItems()->items())
-        _write(Stream::out, QString::fromStdString(displayRowToJson(row).dump()) + QLatin1Char('\n'));
-}
-
-void CliRunner::_write(Stream stream, const QString& text)
-{
-    if (text.isEmpty())
-        return;
-    std::FILE* f = stream == Stream::out ? _out : _err;
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
-    std::fflush(f);
-}
-
-void CliRunner::_line(const QString& text)
-{
-    _endErrLine();
-    _write(Stream::err, text + QLatin1Char('\n'));
-}
-
-void CliRunner::_endErrLine()
-{
-    if (_errPartial)
-        _write(Stream::err, QStringLiteral("\n"));
-    _errPartial = false;
-    _errId.clear();
-}
-
-void CliRunner::_endOpenLine()
-{
-    _endErrLine();
-    if (_outPartial)
-        _write(Stream::out, QStringLiteral("\n"));
-    _outPartial = false;
-    _outId.clear();
+        _output.data(QString::fromStdString(displayRowToJson(row).dump()));
 }

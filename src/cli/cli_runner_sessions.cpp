@@ -18,11 +18,11 @@ QCoro::Task<void> CliRunner::_sessions()
             if (!item.is_object())
                 continue;
             if (_options.json) {
-                _write(Stream::out, QString::fromStdString(item.dump()) + QLatin1Char('\n'));
+                _output.data(QString::fromStdString(item.dump()));
                 continue;
             }
             const QString title = json::string(item, "title").value_or(json::string(item, "firstPrompt").value_or(QString()));
-            _write(Stream::out,
+            _output.text(
                 QStringLiteral("%1\t%2\t%3\t%4\n")
                     .arg(json::string(item, "sessionId").value_or(QString()))
                     .arg(json::integer(item, "messageCount").value_or(0))

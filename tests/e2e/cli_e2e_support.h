@@ -6,6 +6,7 @@
 #include "chat/domain/transcript_page.h"
 #include "kernel/kernel_test_client.h"
 #include "support/kernel_process.h"
+#include "support/terminal_process.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -48,9 +49,8 @@ inline QString cliPath()
 }
 
 // Credentials go through the environment only, as in real use.
-inline CliRun runCli(const QStringList& args, const QString& email, const QString& password, int timeoutMs = 60000)
+inline QProcessEnvironment cliEnvironment(const QString& email, const QString& password)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("ORVANE_EMAIL"));
     env.remove(QStringLiteral("ORVANE_PASSWORD"));
@@ -58,7 +58,13 @@ inline CliRun runCli(const QStringList& args, const QString& email, const QStrin
         env.insert(QStringLiteral("ORVANE_EMAIL"), email);
     if (!password.isNull())
         env.insert(QStringLiteral("ORVANE_PASSWORD"), password);
-    process.setProcessEnvironment(env);
+    return env;
+}
+
+inline CliRun runCli(const QStringList& args, const QString& email, const QString& password, int timeoutMs = 60000)
+{
+    QProcess process;
+    process.setProcessEnvironment(cliEnvironment(email, password));
     process.start(cliPath(), args);
     CliRun run;
     if (!process.waitForStarted(10000))
@@ -72,6 +78,13 @@ inline CliRun runCli(const QStringList& args, const QString& email, const QStrin
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+// The same with standard output and/or standard error on a terminal.
+inline TerminalRun runCliOnTerminal(const QStringList& args, const QString& email, const QString& password,
+    bool outOnTerminal, bool errOnTerminal, int timeoutMs = 60000)
+{
+    return runOnTerminal(cliPath(), args, cliEnvironment(email, password), outOnTerminal, errOnTerminal, timeoutMs);
 }
 
 // The kernel's stored transcript of a conversation, as the client maps it.
