@@ -378,7 +378,8 @@ void CliRunner::_markAllPrinted()
     if (!s)
         return;
     for (const ChatMessagePtr& m : s->messages()->list())
-        _printed.insert(m->id, Printed { m->text, true, m->toolCompleted || m->toolErrored, m->verdictAction.value_or(QString()) });
+        _printed.insert(m->id, Printed { m->text, true, m->toolCompleted || m->toolErrored, m->verdictAction.value_or(QString()),
+            m, m->text.size() });
 }
 
 // Prints what changed in the conversation since the last call, from the entries
@@ -399,18 +400,21 @@ void CliRunner::_sync()
         case MessageRole::thinking:
         case MessageRole::verify: {
             const bool answer = m->role == MessageRole::assistant;
-            if (answer && _options.json) {
-                p.text = m->text;
+            if (answer && _options.json)
                 break;
-            }
-            if (m->text == p.text)
+            // Pieces are appended to an entry in place, so the same entry can only have
+            // grown; another entry under the same id (a reload) is compared once.
+            const bool grown = p.entry == m && m->text.size() >= p.length;
+            const QStringView printed = p.entry ? QStringView(p.entry->text).left(p.length) : QStringView();
+            if (grown ? m->text.size() == p.length : m->text == printed)
                 break;
-            const bool replaced = p.announced && !m->text.startsWith(p.text);
+            const bool replaced = p.announced && !grown && !m->text.startsWith(printed);
             if (replaced && answer)
                 _line(QStringLiteral("[answer replaced]"));
-            const QString piece = replaced || !p.announced ? m->text : m->text.mid(p.text.size());
+            const QString piece = replaced || !p.announced ? m->text : m->text.mid(printed.size());
             p.announced = true;
-            p.text = m->text;
+            p.entry = m;
+            p.length = m->text.size();
             if (answer) {
                 if ((_outId != m->id || replaced) && _outPartial)
                     _write(Stream::out, QStringLiteral("\n"));

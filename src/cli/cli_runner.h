@@ -3,6 +3,7 @@
 #include "cli/cli_options.h"
 #include "cli/headless_services.h"
 #include "chat/application/chat_transport.h"
+#include "chat/domain/chat_message.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -46,10 +47,14 @@ signals:
 
 private:
     struct Printed {
-        QString text;
+        QString text; // user and system entries
         bool announced = false;
         bool toolDone = false;
         QString verdict;
+        // Streamed entries: the entry and how much of its text was printed. A copy of
+        // the text would make every delta copy the whole answer.
+        ChatMessagePtr entry;
+        qsizetype length = 0;
     };
     enum class Stream { none, out, err };
 
