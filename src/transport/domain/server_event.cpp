@@ -1,5 +1,6 @@
 #include "transport/domain/server_event.h"
 
+#include "core/json/lone_surrogates.h"
 #include "transport/domain/server_event_members.h"
 
 using namespace server_event_members;
@@ -59,17 +60,17 @@ SessionReady SessionReady::fromJson(Json json)
 
 ContentDelta ContentDelta::fromJson(Json json)
 {
-    return { requiredString(json, "sessionId"), requiredString(json, "delta") };
+    return { requiredString(json, "sessionId"), requiredPiece(json, "delta") };
 }
 
 ThinkingDelta ThinkingDelta::fromJson(Json json)
 {
-    return { requiredString(json, "sessionId"), requiredString(json, "delta") };
+    return { requiredString(json, "sessionId"), requiredPiece(json, "delta") };
 }
 
 VerifyDelta VerifyDelta::fromJson(Json json)
 {
-    return { requiredString(json, "sessionId"), requiredString(json, "delta") };
+    return { requiredString(json, "sessionId"), requiredPiece(json, "delta") };
 }
 
 VerifyVerdict VerifyVerdict::fromJson(Json json)
@@ -256,7 +257,9 @@ std::optional<ServerEvent> ServerEvent::fromJson(Json json)
 std::optional<ServerEvent> decodeServerEvent(std::string_view utf8)
 {
     try {
-        Json value = Json::parse(utf8.begin(), utf8.end(), nullptr, /*allow_exceptions=*/false);
+        // A server that slices its texts by UTF-16 code units may cut a character
+        // in two; the halves of a delta are kept so that the pieces join again.
+        Json value = json::parseAllowingLoneSurrogates(utf8, /*allowExceptions=*/false, "delta");
         if (!value.is_object())
             return std::nullopt;
         return ServerEvent::fromJson(std::move(value));

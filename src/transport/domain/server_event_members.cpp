@@ -1,5 +1,6 @@
 #include "transport/domain/server_event_members.h"
 
+#include "core/json/lone_surrogates.h"
 #include "transport/domain/server_event.h"
 
 #include <cmath>
@@ -32,6 +33,14 @@ QString requiredString(Json& obj, const char* key)
     if (!m || !m->is_string())
         fail(key, "must be a string");
     return toQ(m->get_ref<const std::string&>());
+}
+
+QString requiredPiece(Json& obj, const char* key)
+{
+    const Json* m = find(obj, key);
+    if (!m || !m->is_string())
+        fail(key, "must be a string");
+    return json::textKeepingHalves(m->get_ref<const std::string&>());
 }
 
 std::optional<QString> optionalString(Json& obj, const char* key)

@@ -13,6 +13,10 @@ namespace server_event_members {
 
 Json* find(Json& obj, const char* key);
 QString requiredString(Json& obj, const char* key);
+// A required string that is one piece of a streamed text: lone surrogate halves
+// the reader kept in it (the frame's "delta") stay halves, to be joined by whoever
+// appends the pieces.
+QString requiredPiece(Json& obj, const char* key);
 std::optional<QString> optionalString(Json& obj, const char* key);
 bool requiredBool(Json& obj, const char* key);
 std::optional<bool> optionalBool(Json& obj, const char* key);
