@@ -96,6 +96,8 @@ const QList<Flag>& flags()
             intField(&KernelOptions::faultRejectAuth, 0, 1'000'000) },
         { "fault-close-on-auth", "K", "Test fault: close the socket when the next K auth frames arrive.",
             intField(&KernelOptions::faultCloseOnAuth, 0, 1'000'000) },
+        { "fault-utf16-pieces", "N", "Test fault: stream answers, reasoning and verifier texts in pieces of N UTF-16 code units, cutting characters in two (a half travels as a lone \\uXXXX escape).",
+            intField(&KernelOptions::faultUtf16Pieces, 0, 1'000'000) },
     };
     return all;
 }

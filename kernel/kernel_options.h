@@ -36,6 +36,7 @@ struct KernelOptions {
     int faultUnknownEvery = 0;
     int faultRejectAuth = 0;
     int faultCloseOnAuth = 0;
+    int faultUtf16Pieces = 0;
 
     bool tls() const { return !tlsCert.isEmpty(); }
 };

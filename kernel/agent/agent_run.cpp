@@ -3,6 +3,7 @@
 #include "agent/demo_agent.h"
 #include "agent/scenarios.h"
 #include "store/conversation_store.h"
+#include "ws/frame_text.h"
 
 #include <QCoroSignal>
 #include <QRandomGenerator>
@@ -36,6 +37,16 @@ QStringList chunks(const QString& text)
         out.append(text.mid(i, end - i));
         i = end;
     }
+    return out;
+}
+
+// Pieces of exactly `units` UTF-16 code units, as a server that slices its strings
+// does: a cut may fall between the two halves of a character.
+QStringList codeUnitPieces(const QString& text, int units)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < text.size(); i += units)
+        out.append(text.mid(i, units));
     return out;
 }
 
@@ -84,14 +95,15 @@ QCoro::Task<void> AgentRun::_stream(const char* type, const QString& text)
     const bool isThinking = qstrcmp(type, "thinking_delta") == 0;
     const bool isVerify = qstrcmp(type, "verify_delta") == 0;
     // A named list: GCC 12 does not keep a range-for temporary alive across co_await.
-    const QStringList pieces = chunks(text);
+    const int units = _agent.utf16Pieces();
+    const QStringList pieces = units > 0 ? codeUnitPieces(text, units) : chunks(text);
     for (const QString& piece : pieces) {
         if (_cancelled)
             throw RunStopped {};
         Json event = Json::object();
         event["type"] = type;
         event["sessionId"] = toStd(_request.conversationId);
-        event["delta"] = toStd(piece);
+        event["delta"] = utf8KeepingHalves(piece);
         if (isThinking)
             _recorder.thinking(piece);
         else if (isVerify)

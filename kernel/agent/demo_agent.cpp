@@ -30,6 +30,7 @@ DemoAgent::~DemoAgent() = default;
 ConversationStore& DemoAgent::conversations() { return _ctx.conversations; }
 int DemoAgent::paceMs() const { return _ctx.options.paceMs; }
 int DemoAgent::stallAfter() const { return _ctx.options.faultStallAfter; }
+int DemoAgent::utf16Pieces() const { return _ctx.options.faultUtf16Pieces; }
 
 bool DemoAgent::isRunning(const QString& conversationId) const { return _running.contains(conversationId); }
 

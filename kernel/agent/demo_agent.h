@@ -42,6 +42,7 @@ public:
     ConversationStore& conversations();
     int paceMs() const;
     int stallAfter() const;
+    int utf16Pieces() const;
     void send(const AgentRun& run, const Json& event);
     void entryAppended(const AgentRun& run, const TranscriptEntryRow& row);
     bool preapproved(const AgentRun& run, const QString& toolName);

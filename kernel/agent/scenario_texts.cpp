@@ -90,20 +90,26 @@ QString longAnswer(int kilobytes)
         "predictable while still exercising wrapping, inline `code`, **emphasis** and a formula $x_{%1}^2$.\n\n");
     const qsizetype target = qsizetype(kilobytes) * 1024;
     QString out = QStringLiteral("# A long answer\n\n");
-    for (int section = 1; out.toUtf8().size() < target; ++section) {
+    qsizetype bytes = out.toUtf8().size();
+    // Counted piece by piece, so that building a long answer stays linear.
+    auto add = [&](const QString& piece) {
+        out += piece;
+        bytes += piece.toUtf8().size();
+    };
+    for (int section = 1; bytes < target; ++section) {
         if (section % 8 == 1)
-            out += QStringLiteral("## Part %1\n\n").arg(section / 8 + 1);
-        out += paragraph.arg(section);
+            add(QStringLiteral("## Part %1\n\n").arg(section / 8 + 1));
+        add(paragraph.arg(section));
         if (section % 16 == 0)
-            out += QStringLiteral("- item %1\n- item %2\n\n").arg(section).arg(section + 1);
+            add(QStringLiteral("- item %1\n- item %2\n\n").arg(section).arg(section + 1));
     }
     // Cut to the requested size without splitting a character.
-    QByteArray bytes = out.toUtf8().left(target);
-    while (!bytes.isEmpty() && (static_cast<unsigned char>(bytes.back()) & 0xC0) == 0x80)
-        bytes.chop(1);
-    if (!bytes.isEmpty() && static_cast<unsigned char>(bytes.back()) >= 0xC0)
-        bytes.chop(1);
-    return QString::fromUtf8(bytes);
+    QByteArray utf8 = out.toUtf8().left(target);
+    while (!utf8.isEmpty() && (static_cast<unsigned char>(utf8.back()) & 0xC0) == 0x80)
+        utf8.chop(1);
+    if (!utf8.isEmpty() && static_cast<unsigned char>(utf8.back()) >= 0xC0)
+        utf8.chop(1);
+    return QString::fromUtf8(utf8);
 }
 
 QString keywordList()

@@ -26,7 +26,7 @@ QString defaultReasoning(const RunRequest& r)
 {
     return r.text.trimmed().isEmpty()
         ? text("The message has only an image. I'll describe what I received and list the scenarios.")
-        : text("The message starts with no scenario keyword, so I'll quote it and answer briefly.");
+        : text("The message starts with no scenario keyword, so I'll quote it and answer briefly 🙂.");
 }
 
 QString defaultReply(const RunRequest& r)
@@ -38,6 +38,10 @@ QString defaultReply(const RunRequest& r)
         answer += (zh ? text("你写道：\n\n") : text("You wrote:\n\n")) + quoted(message) + text("\n\n");
     if (!r.attachmentMime.isEmpty())
         answer += text("You attached an image (%1, %2 KB).\n\n").arg(r.attachmentMime).arg((r.attachmentBytes + 1023) / 1024);
+    // Characters outside the basic plane and CJK text, so that a stream cut by
+    // UTF-16 code units splits some of them in two.
+    answer += zh ? text("表情符号也能完整传过来：😀🎉👍🏽🚀🧪，还有国旗 🇨🇳。\n\n")
+                 : text("Emoji survive the stream: 😀🎉👍🏽🚀🧪 and the flag 🇨🇳 too, as does 中文.\n\n");
     answer += zh ? text("这是参考内核的演示智能体。以下面的关键词开头，可以看到各个场景：\n\n")
                  : text("This is the demo agent of the reference kernel. Start a message with one of these words to see a scenario:\n\n");
     return answer + keywordList();
@@ -344,7 +348,7 @@ QCoro::Task<void> runScenario(AgentRun& run)
         co_await remind(run, number(10, 0, 86400), what);
     }
     else if (keyword == QLatin1String("#long"))
-        co_await longOne(run, number(32, 1, 4096));
+        co_await longOne(run, number(32, 1, 8192));
     else
         co_await defaultAnswer(run);
 }

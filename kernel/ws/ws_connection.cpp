@@ -1,5 +1,7 @@
 #include "ws/ws_connection.h"
 
+#include "ws/frame_text.h"
+
 namespace {
 // A socket that never authenticates is closed after this long.
 constexpr int kAuthDeadlineMs = 30'000;
@@ -49,7 +51,7 @@ bool WsConnection::open() const { return !_gone && _socket && _socket->state() =
 
 void WsConnection::send(const Json& event)
 {
-    sendRaw(QString::fromStdString(event.dump(-1, ' ', false, Json::error_handler_t::replace)));
+    sendRaw(frameText(event));
 }
 
 void WsConnection::sendRaw(const QString& text)

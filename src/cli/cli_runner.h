@@ -6,6 +6,7 @@
 #include "cli/cli_output.h"
 #include "cli/headless_services.h"
 #include "chat/application/chat_transport.h"
+#include "chat/domain/chat_message.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -30,10 +31,14 @@ signals:
 
 private:
     struct Printed {
-        QString text;
+        QString text; // user and system entries
         bool announced = false;
         bool toolDone = false;
         QString verdict;
+        // Streamed entries: the entry and how much of its text was printed. A copy of
+        // the text would make every delta copy the whole answer.
+        ChatMessagePtr entry;
+        qsizetype length = 0;
     };
 
     QCoro::Task<void> _sessions();

@@ -13,7 +13,8 @@ void CliRunner::_markAllPrinted()
     if (!s)
         return;
     for (const ChatMessagePtr& m : s->messages()->list())
-        _printed.insert(m->id, Printed { m->text, true, m->toolCompleted || m->toolErrored, m->verdictAction.value_or(QString()) });
+        _printed.insert(m->id, Printed { m->text, true, m->toolCompleted || m->toolErrored, m->verdictAction.value_or(QString()),
+            m, m->text.size() });
 }
 
 // Prints what changed in the conversation since the last call, from the entries
@@ -34,18 +35,21 @@ void CliRunner::_sync()
         case MessageRole::thinking:
         case MessageRole::verify: {
             const bool answer = m->role == MessageRole::assistant;
-            if (answer && _options.json) {
-                p.text = m->text;
+            if (answer && _options.json)
                 break;
-            }
-            if (m->text == p.text)
+            // Pieces are appended to an entry in place, so the same entry can only have
+            // grown; another entry under the same id (a reload) is compared once.
+            const bool grown = p.entry == m && m->text.size() >= p.length;
+            const QStringView printed = p.entry ? QStringView(p.entry->text).left(p.length) : QStringView();
+            if (grown ? m->text.size() == p.length : m->text == printed)
                 break;
             // Text that no longer continues what was printed: the entry was rewritten (a reload).
-            const bool replaced = p.announced && !m->text.startsWith(p.text);
-            const QString piece = replaced || !p.announced ? m->text : m->text.mid(p.text.size());
+            const bool replaced = p.announced && !grown && !m->text.startsWith(printed);
+            const QString piece = replaced || !p.announced ? m->text : m->text.mid(printed.size());
             const bool separate = !p.announced && !m->streaming; // a message of its own, such as a reminder's reply
             p.announced = true;
-            p.text = m->text;
+            p.entry = m;
+            p.length = m->text.size();
             if (answer) {
                 // The answer's pieces go out as they came, with nothing between them, even
                 // when reasoning or a tool call split it into several entries.

@@ -3,14 +3,10 @@
 // and the list models, with a stand-in view that reads every row it is told
 // changed. Prints the time per delta and the total; never fails on a time.
 
-#include "chat/application/chat_controller.h"
-#include "chat/chat_test_support.h"
-#include "core/kernel_api/kernel_api_http_client.h"
-#include "core/prefs/preferences_store.h"
+#include "chat/stream_rig.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
@@ -18,19 +14,6 @@
 namespace {
 
 constexpr int kDelta = 5;
-
-QString answerText(int bytes)
-{
-    // Markdown-like prose with code and lists, so the text looks like an answer.
-    static const QString chunk = QStringLiteral(
-        "## Step\nThe service reads the **configuration** and retries with back-off.\n"
-        "- first item with `inline code`\n- second item\n\n```cpp\nint main() { return 0; }\n```\n\n");
-    QString text;
-    while (text.size() < bytes)
-        text += chunk;
-    text.truncate(bytes);
-    return text;
-}
 
 struct Result {
     qint64 medianNs = 0;
@@ -48,25 +31,10 @@ struct Result {
 // One run: a fresh controller, `history` earlier messages, then the answer.
 Result run(int bytes, int history, bool viewReads)
 {
-    QTemporaryDir dir;
-    auto prefs = std::make_shared<PreferencesStore>(dir.filePath(QStringLiteral("p.ini")));
-    KernelApiHttpClient http(KernelApiConfig(QStringLiteral("http://127.0.0.1:9")), [] { return std::optional<QString>(); });
-    TranscriptApi api(http);
-    LastSeenStore lastSeen([prefs] { return prefs; });
-    auto transport = std::make_shared<FakeChatTransport>();
-    ChatController controller(lastSeen, [] { return std::optional<QString>("en"); }, {}, {}, api, transport);
-    controller.onStart();
-    controller.startNewSession();
-    const QString sessionId = *controller.activeSessionId();
-
-    if (history > 0) {
-        ChatMessageList earlier;
-        for (int i = 0; i < history; ++i)
-            earlier.push_back(makeChatMessage(QStringLiteral("h%1").arg(i), i % 2 ? MessageRole::assistant : MessageRole::user,
-                { .text = QStringLiteral("earlier message %1").arg(i) }));
-        controller.session(sessionId)->messages()->assign(std::move(earlier));
-    }
-    controller.sendUserMessage(QStringLiteral("Explain the retry logic."));
+    StreamRig rig(history);
+    ChatController& controller = rig.controller;
+    const QString sessionId = rig.sessionId;
+    const auto transport = rig.transport;
 
     DisplayItemListModel* rows = controller.displayItems();
     Result r;
@@ -136,6 +104,49 @@ void print(const char* label, const Result& r)
         r.rowsInsertedOrRemoved, r.resets);
 }
 
+// A 1 MB answer in one run, with the stand-in view: the median time of the 1,000
+// deltas that end at each point, and the running total when the answer reaches
+// each length. Flat medians and totals in proportion to the length mean the cost
+// of a delta does not depend on how long the answer already is.
+struct LongResult {
+    std::vector<double> medianUs; // per point
+    std::vector<double> totalMs; // per total
+};
+
+LongResult longAnswer(int length, const std::vector<int>& points, const std::vector<int>& totals)
+{
+    StreamRig rig;
+    DisplayItemListModel* rows = rig.controller.displayItems();
+    qsizetype seen = 0;
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, rows, [&](const QModelIndex& from, const QModelIndex& to) {
+        for (int row = from.row(); row <= to.row(); ++row)
+            seen = rows->data(rows->index(row), DisplayItemListModel::MessageRole).toMap().value(QStringLiteral("text")).toString().size();
+    });
+    const QString text = answerText(length);
+    std::vector<qint64> times;
+    times.reserve(size_t(length / kDelta + 1));
+    QElapsedTimer one;
+    for (int at = 0; at < text.size(); at += kDelta) {
+        const ServerEvent event = rig.delta(text.mid(at, kDelta));
+        one.start();
+        rig.deliver(event);
+        times.push_back(one.nsecsElapsed());
+    }
+    if (rig.last()->text != text || seen != text.size())
+        std::fprintf(stderr, "bench_stream: the assembled answer differs from the streamed text\n");
+
+    LongResult r;
+    for (int point : points) {
+        const size_t end = size_t(point / kDelta);
+        std::vector<qint64> window(times.begin() + qsizetype(end - 1000), times.begin() + qsizetype(end));
+        std::nth_element(window.begin(), window.begin() + 500, window.end());
+        r.medianUs.push_back(window[500] / 1000.0);
+    }
+    for (int total : totals)
+        r.totalMs.push_back(std::accumulate(times.begin(), times.begin() + total / kDelta, qint64(0)) / 1.0e6);
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,5 +176,20 @@ int main(int argc, char** argv)
     std::printf("\ntotal 40 KB / 20 KB (linear is 2.0): view %.2f, engine only %.2f, after 400 messages %.2f\n",
         double(a40.totalNs) / double(a20.totalNs), double(e40.totalNs) / double(e20.totalNs),
         double(h40.totalNs) / double(h20.totalNs));
+
+    // The long answer: the run with the median 800 KB total out of three.
+    constexpr int kb = 1024;
+    const std::vector<int> points { 10 * kb, 100 * kb, 1024 * kb };
+    const std::vector<int> totals { 100 * kb, 800 * kb };
+    std::vector<LongResult> runs;
+    for (int i = 0; i < 3; ++i)
+        runs.push_back(longAnswer(1024 * kb, points, totals));
+    std::sort(runs.begin(), runs.end(), [](const LongResult& a, const LongResult& b) { return a.totalMs[1] < b.totalMs[1]; });
+    const LongResult& l = runs[1];
+    std::printf("\n1 MB answer, view reads rows (median of 3 runs by the 800 KB total)\n");
+    std::printf("median of the 1,000 deltas up to 10 KB %.2f us, 100 KB %.2f us, 1 MB %.2f us (1 MB / 10 KB %.2f)\n",
+        l.medianUs[0], l.medianUs[1], l.medianUs[2], l.medianUs[2] / l.medianUs[0]);
+    std::printf("total up to 100 KB %.1f ms, up to 800 KB %.1f ms (800 / 100 %.2f, linear is 8)\n", l.totalMs[0],
+        l.totalMs[1], l.totalMs[1] / l.totalMs[0]);
     return 0;
 }

@@ -11,8 +11,16 @@
 //   x message_stop "cancelled" (tokens 7/9)            e:TEXT error
 //   call:ID tool_call Read   ok:ID tool_result          fail:ID tool_result with isError
 // Underscores in TEXT stand for blanks.
+//   c|RAW t|RAW v|RAW  a delta whose JSON string is RAW as written, escapes and all
+//   u an event of a type the client does not know
 inline std::string scriptFrame(const QString& step)
 {
+    if (step.size() > 1 && step[1] == QLatin1Char('|')) {
+        const char* type = step[0] == QLatin1Char('c') ? "content_delta" : step[0] == QLatin1Char('t') ? "thinking_delta" : "verify_delta";
+        return std::string(R"({"type":")") + type + R"(","sessionId":"s","delta":")" + step.mid(2).toStdString() + "\"}";
+    }
+    if (step == QLatin1String("u"))
+        return R"({"type":"orvane_future_event","sessionId":"s","delta":"\ud83c"})";
     const QString kind = step.section(QLatin1Char(':'), 0, 0);
     const QString arg = step.section(QLatin1Char(':'), 1).replace(QLatin1Char('_'), QLatin1Char(' '));
     Json j = Json::object();

@@ -50,6 +50,64 @@ private slots:
         QCOMPARE(picture(f.state), expected);
     }
 
+    // A server that slices its texts by UTF-16 code units cuts characters in two:
+    // each half travels alone as an escape, and the pieces join again. A half
+    // whose partner never comes becomes U+FFFD, never a lost frame.
+    void surrogateHalvesJoin_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("expected");
+        const QString party = QString::fromUtf8("🎉"); // \ud83c\udf89
+        const QString flag = QString::fromUtf8("🇨🇳"); // \ud83c\udde8\ud83c\uddf3
+        const QString bad(QChar::ReplacementCharacter);
+        QTest::newRow("a pair split across two deltas")
+            << R"(c|a\ud83c c|\udf89b)" << QStringList { "assistant:a" + party + "b*" };
+        QTest::newRow("across three frames, an unknown one between")
+            << R"(c|a\ud83c u c|\udf89b)" << QStringList { "assistant:a" + party + "b*" };
+        QTest::newRow("a flag in pieces of one code unit")
+            << R"(c|\ud83c c|\udde8 c|\ud83c c|\uddf3)" << QStringList { "assistant:" + flag + "*" };
+        QTest::newRow("an empty delta between the halves")
+            << R"(c|x\ud83c c| c|\udf89)" << QStringList { "assistant:x" + party + "*" };
+        QTest::newRow("a high half at the end of the answer")
+            << R"(c|x\ud83c s)" << QStringList { "assistant:x" + bad };
+        QTest::newRow("a low half at the start") << R"(c|\udf89x)" << QStringList { "assistant:" + bad + "x*" };
+        QTest::newRow("a high half followed by other text")
+            << R"(c|x\ud83c c|y)" << QStringList { "assistant:x" + bad + "y*" };
+        QTest::newRow("a half inside a piece") << R"(c|x\ud83cy)" << QStringList { "assistant:x" + bad + "y*" };
+        QTest::newRow("cancelled while a half waits") << R"(c|x\ud83c x)" << QStringList { "assistant:x" + bad };
+        QTest::newRow("an answer of half a character is kept")
+            << R"(c|\ud83c s)" << QStringList { "assistant:" + bad };
+        QTest::newRow("reasoning joins its pieces")
+            << R"(t|\ud83c t|\udf89 c:a)" << QStringList { "thinking:" + party, "assistant:a*" };
+        QTest::newRow("the answer ends reasoning whose half waits")
+            << R"(t|a\ud83c c:b)" << QStringList { "thinking:a" + bad, "assistant:b*" };
+        QTest::newRow("reasoning between the halves splits the answer")
+            << R"(c|a\ud83c t:x c|\udf89)" << QStringList { "assistant:a" + bad, "thinking:x", "assistant:" + bad + "*" };
+        QTest::newRow("verification joins its pieces")
+            << R"(v|\ud83c v|\udf89 V:pass)" << QStringList { "verify:" + party };
+        QTest::newRow("the verdict ends a waiting half") << R"(v|x\ud83c V:pass)" << QStringList { "verify:x" + bad };
+    }
+    void surrogateHalvesJoin()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, expected);
+        EngineFixture f;
+        f.state.setIsStreaming(true);
+        f.run(script);
+        QCOMPARE(picture(f.state), expected);
+    }
+
+    void transportDropEndsAWaitingHalf()
+    {
+        EngineFixture f;
+        f.state.setIsStreaming(true);
+        f.run(R"(t|a\ud83c c|b\ud83c)");
+        f.assembler.applyTransportDrop(f.state);
+        const QString bad(QChar::ReplacementCharacter);
+        QCOMPARE(picture(f.state), (QStringList { "thinking:a" + bad, "assistant:b" + bad,
+                                       "system:Error: connection lost while waiting for a reply." }));
+    }
+
     void contentDeltaClosesReasoningWithoutEndTime()
     {
         EngineFixture f;

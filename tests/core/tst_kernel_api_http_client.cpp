@@ -152,6 +152,9 @@ private slots:
                                         << "ServerErrorException(kernel_api.unknown: HTTP 500) [HTTP 500]";
         QTest::newRow("400 bad retryable type") << 400 << QByteArray(R"({"error":{"code":"x","message":"m","retryable":"yes"}})")
                                                 << "ClientErrorException" << "ClientErrorException(kernel_api.unknown: HTTP 400) [HTTP 400]";
+        QTest::newRow("lone surrogate escape in the message")
+            << 422 << QByteArray(R"({"error":{"code":"auth.locked","message":"Locked \ud83c"}})") << "AuthException"
+            << QString::fromUtf8("AuthException(auth.locked: Locked \xEF\xBF\xBD) [HTTP 422]");
         QTest::newRow("502 not json") << 502 << QByteArray("<html>bad gateway</html>") << "ServerErrorException"
                                       << "ServerErrorException(kernel_api.unknown: HTTP 502) [HTTP 502]";
     }
@@ -185,6 +188,10 @@ private slots:
         QTest::newRow("latin-1 charset") << QByteArray("{\"n\":\"caf\xe9\"}") << QByteArray("application/json; charset=ISO-8859-1") << "{\"n\":\"café\"}";
         QTest::newRow("no content type is latin-1") << QByteArray("{\"n\":\"\xe9\"}") << QByteArray() << "{\"n\":\"é\"}";
         QTest::newRow("integer kept apart from fraction") << QByteArray(R"({"a":1,"b":1.0})") << QByteArray("application/json") << R"({"a":1,"b":1.0})";
+        // A server that slices strings by UTF-16 code units may write half a character.
+        QTest::newRow("lone surrogate escapes") << QByteArray(R"({"title":"Notes \ud83c","x":"\udf89\ud83c\udf89"})")
+                                                << QByteArray("application/json")
+                                                << QString::fromUtf8("{\"title\":\"Notes \xEF\xBF\xBD\",\"x\":\"\xEF\xBF\xBD🎉\"}");
         QTest::newRow("bad utf-8") << QByteArray("{\"n\":\"\xff\"}") << QByteArray("application/json; charset=utf-8")
                                    << "expected JSON object, got: invalid UTF-8 in response body";
     }

@@ -299,6 +299,47 @@ private slots:
         _compareWithTranscript(run.jsonLines(), stored);
     }
 
+    // A kernel that cuts its texts every N UTF-16 code units splits emoji and the
+    // flag into halves sent in separate frames; the answer still arrives whole.
+    void answerCutByCodeUnitsArrivesWhole_data()
+    {
+        QTest::addColumn<int>("units");
+        QTest::addColumn<bool>("json");
+        QTest::newRow("one unit") << 1 << false;
+        QTest::newRow("three units, rows") << 3 << true;
+    }
+    void answerCutByCodeUnitsArrivesWhole()
+    {
+        QFETCH(int, units);
+        QFETCH(bool, json);
+        KernelProcess cutting;
+        QVERIFY2(cutting.start({ QStringLiteral("--pace-ms"), QStringLiteral("0"), QStringLiteral("--fault-utf16-pieces"),
+                     QString::number(units) }),
+            qPrintable(cutting.error()));
+        KernelHttp http(cutting.url());
+        const TestAccount account = signUp(http, uniqueEmail(QStringLiteral("cut")));
+        QVERIFY(!account.id.isEmpty());
+
+        const QStringList args = json ? QStringList { "chat", "--json", "Say something" } : QStringList { "chat", "Say something" };
+        const CliRun run = _cli(args, account.email, account.password, cutting.url());
+        QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.describe()));
+        const ChatMessageList stored = kernelTranscript(http, account, run.sessionId());
+        QString answer;
+        for (const ChatMessagePtr& m : stored)
+            if (m->role == MessageRole::assistant)
+                answer = m->text;
+        QVERIFY2(answer.contains(QString::fromUtf8("😀🎉👍🏽🚀🧪 and the flag 🇨🇳 too, as does 中文.")), qPrintable(answer));
+        if (json) {
+            _compareWithTranscript(run.jsonLines(), stored);
+        } else {
+            QCOMPARE(QString::fromUtf8(run.out).trimmed(), answer.trimmed());
+            QVERIFY2(run.err.contains(QString::fromUtf8("[thinking] The message starts with no scenario keyword, so I'll quote it and answer briefly 🙂.").toUtf8()),
+                run.err.constData());
+        }
+        QVERIFY(!run.out.contains("\xEF\xBF\xBD") && !run.err.contains("\xEF\xBF\xBD")); // no U+FFFD anywhere
+        QVERIFY(cutting.stop());
+    }
+
     void cleanupTestCase()
     {
         // Nothing any run printed carries the password or a token.

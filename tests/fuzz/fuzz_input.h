@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json.h"
+#include "core/json/lone_surrogates.h"
 
 #include <QString>
 #include <QStringDecoder>
@@ -19,7 +20,7 @@ inline std::string_view fuzzBytes(const uint8_t* data, size_t size)
 inline std::optional<Json> fuzzJson(const uint8_t* data, size_t size)
 {
     const std::string_view bytes = fuzzBytes(data, size);
-    Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+    Json value = json::parseAllowingLoneSurrogates(bytes, /*allowExceptions=*/false);
     if (value.is_discarded())
         return std::nullopt;
     return value;

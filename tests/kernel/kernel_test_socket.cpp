@@ -1,5 +1,7 @@
 #include "kernel_test_socket.h"
 
+#include "core/json/lone_surrogates.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -10,7 +12,8 @@ KernelSocket::KernelSocket(QUrl url)
 {
     connect(&_socket, &QWebSocket::textMessageReceived, this, [this](const QString& text) {
         _raw.append(text);
-        Json parsed = Json::parse(text.toStdString(), nullptr, false);
+        // Read as the client reads frames: a delta may hold half of a character.
+        Json parsed = json::parseAllowingLoneSurrogates(text.toStdString(), false, "delta");
         _events.append(parsed.is_discarded() ? Json(nullptr) : parsed);
     });
 }

@@ -2,6 +2,19 @@
 
 #include "kernel_test_socket.h"
 
+#include "core/json/lone_surrogates.h"
+
+namespace {
+
+// A delta as UTF-16, halves of a character cut in two included.
+QString deltaOf(const Json& event)
+{
+    const Json* delta = json::member(event, "delta");
+    return delta && delta->is_string() ? json::textKeepingHalves(delta->get_ref<const std::string&>()) : QString();
+}
+
+} // namespace
+
 bool operator==(const ExpectedEntry& a, const ExpectedEntry& b)
 {
     return a.type == b.type && a.text == b.text && a.isError == b.isError && a.visualPackage == b.visualPackage;
@@ -20,7 +33,7 @@ QList<ExpectedEntry> expectedTranscript(const QList<Json>& events)
     };
     for (const Json& e : events) {
         const QString type = typeOf(e);
-        const QString delta = json::string(e, "delta").value_or(QString());
+        const QString delta = deltaOf(e);
         if (type == QLatin1String("thinking_delta"))
             grow(QStringLiteral("thinking"), delta);
         else if (type == QLatin1String("content_delta"))
@@ -77,6 +90,6 @@ QString streamedText(const QList<Json>& events, const char* deltaType)
     QString out;
     for (const Json& e : events)
         if (isType(e, deltaType))
-            out += json::string(e, "delta").value_or(QString());
+            out += deltaOf(e);
     return out;
 }

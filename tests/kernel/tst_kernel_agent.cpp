@@ -276,6 +276,56 @@ private slots:
         QCOMPARE(json::string(user["message"]["attachments"][0], "dataBase64"), std::optional<QString>(QString::fromLatin1(png.toBase64())));
     }
 
+    // Answers cut every N UTF-16 code units: halves of a character travel as lone
+    // escapes in consecutive frames, and joined they are what the transcript holds.
+    void piecesOfCodeUnitsJoinToTheStoredText_data()
+    {
+        QTest::addColumn<int>("units");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("one unit, English") << 1 << "en";
+        QTest::newRow("three units, Chinese") << 3 << "zh";
+    }
+    void piecesOfCodeUnitsJoinToTheStoredText()
+    {
+        QFETCH(int, units);
+        QFETCH(QString, locale);
+        KernelProcess kernel;
+        QVERIFY2(kernel.start({ QStringLiteral("--pace-ms"), QStringLiteral("0"), QStringLiteral("--fault-utf16-pieces"),
+                     QString::number(units) }),
+            qPrintable(kernel.error()));
+        KernelHttp http;
+        http.setBase(kernel.url());
+        const TestAccount me = signUp(http, uniqueEmail());
+        KernelSocket socket(kernel.wsUrl());
+        QVERIFY(socket.open());
+        QVERIFY(socket.authenticate(me.accessToken));
+        const QString sid = newSessionId();
+        socket.send(Json { { "type", "user_input" }, { "sessionId", toStd(sid) }, { "text", "Hello there" },
+            { "locale", toStd(locale) }, { "messageId", toStd(newSessionId()) } });
+        const QList<Json> events = socket.collectAnswer(sid);
+        QCOMPARE(typeOf(events.last()), QStringLiteral("message_stop"));
+
+        for (const Json& e : events) {
+            const QByteArray type = typeOf(e).toLatin1();
+            if (!type.endsWith("_delta"))
+                continue;
+            const QString piece = streamedText({ e }, type.constData());
+            QVERIFY2(!piece.isEmpty() && piece.size() <= units, type.constData());
+        }
+        const QRegularExpression loneHigh(QStringLiteral(R"(\\ud[89ab][0-9a-f]{2}(?!\\ud[c-f]))"), QRegularExpression::CaseInsensitiveOption);
+        const qsizetype cut = std::count_if(socket.rawFrames().begin(), socket.rawFrames().end(),
+            [&](const QString& frame) { return frame.contains(loneHigh); });
+        QVERIFY2(cut > 0, "no character was cut in two");
+
+        const QString answer = streamedText(events);
+        QVERIFY2(answer.contains(QString::fromUtf8("😀🎉👍🏽🚀🧪")) && answer.contains(QString::fromUtf8("🇨🇳")), qPrintable(answer));
+        const Json entries = http.get(QStringLiteral("/v1/sessions/%1/transcript?limit=200").arg(sid), me.accessToken).body["entries"];
+        const QList<ExpectedEntry> stored = storedTranscript(Json(entries.begin() + 1, entries.end()));
+        const QList<ExpectedEntry> expected = expectedTranscript(events);
+        QVERIFY2(stored == expected, qPrintable(QStringLiteral("stored: %1\nstreamed: %2").arg(describe(stored), describe(expected))));
+        QVERIFY(kernel.stop());
+    }
+
     void cleanupTestCase()
     {
         _socket.reset();

@@ -227,6 +227,52 @@ private slots:
         QVERIFY(std::get<ToolCall>(*decoded).input["deep"].is_array());
     }
 
+    // A lone surrogate escape is valid JSON text: the frame is kept. A delta keeps
+    // its halves for the pieces to be joined; anywhere else a half is U+FFFD.
+    void loneSurrogateHalves_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<MaybeEvent>("expected");
+        const QChar high(0xD83C);
+        const QChar low(0xDF89);
+        const QString bad(QChar::ReplacementCharacter);
+        QTest::newRow("answer delta ends with a high half")
+            << QByteArray(R"({"type":"content_delta","sessionId":"s","delta":"a\ud83c"})")
+            << MaybeEvent(ContentDelta { "s", QStringLiteral("a") + high });
+        QTest::newRow("answer delta starts with a low half")
+            << QByteArray(R"({"type":"content_delta","sessionId":"s","delta":"\udf89b"})")
+            << MaybeEvent(ContentDelta { "s", low + QStringLiteral("b") });
+        QTest::newRow("reasoning delta") << QByteArray(R"({"type":"thinking_delta","delta":"\uD83C","sessionId":"s"})")
+                                         << MaybeEvent(ThinkingDelta { "s", QString(high) });
+        QTest::newRow("verifier delta") << QByteArray(R"({"type":"verify_delta","sessionId":"s","delta":"\udf89"})")
+                                        << MaybeEvent(VerifyDelta { "s", QString(low) });
+        QTest::newRow("a whole pair is one character")
+            << QByteArray(R"({"type":"content_delta","sessionId":"s","delta":"\ud83c\udf89"})")
+            << MaybeEvent(ContentDelta { "s", QString::fromUtf8("🎉") });
+        QTest::newRow("an escaped backslash starts no escape")
+            << QByteArray(R"({"type":"content_delta","sessionId":"s","delta":"\\ud83c"})")
+            << MaybeEvent(ContentDelta { "s", QStringLiteral("\\ud83c") });
+        QTest::newRow("in a tool input")
+            << QByteArray(R"({"type":"tool_call","sessionId":"s","toolUseId":"u","toolName":"Read","input":{"path":"a\ud83cb","delta":"\udf89"}})")
+            << MaybeEvent(ToolCall { "s", "u", "Read", Json::parse(R"({"path":"a\ufffdb","delta":"\ufffd"})") });
+        QTest::newRow("in a session id")
+            << QByteArray(R"({"type":"content_delta","sessionId":"s\udf89","delta":"x"})")
+            << MaybeEvent(ContentDelta { QStringLiteral("s") + bad, "x" });
+        QTest::newRow("in a reminder's description")
+            << QByteArray(R"({"type":"scheduled_task_completed","taskId":"t","description":"\ud83c tea","status":"ok"})")
+            << MaybeEvent(ScheduledTaskCompletedEvent { bad + QStringLiteral(" tea"), std::nullopt, "ok", std::nullopt });
+        QTest::newRow("in an unknown event") << QByteArray(R"({"type":"brand_new","delta":"\ud83c"})")
+                                             << MaybeEvent(UnknownServerEvent {});
+    }
+
+    void loneSurrogateHalves()
+    {
+        checkDecoded();
+        QFETCH(QByteArray, frame);
+        QFETCH(MaybeEvent, expected);
+        QVERIFY(decodeServerEvent(std::string_view(frame.constData(), size_t(frame.size()))) == expected);
+    }
+
     void sessionIdOfEvent_data()
     {
         QTest::addColumn<MaybeEvent>("event");

@@ -1,5 +1,7 @@
 #include "auth/domain/jwt_claims.h"
 
+#include "core/json/lone_surrogates.h"
+
 #include <QByteArray>
 #include <QStringDecoder>
 #include <QStringList>
@@ -28,7 +30,7 @@ std::optional<JwtClaims> JwtClaims::tryDecode(const QString& token)
     if (utf8.hasError())
         return std::nullopt;
 
-    const Json payload = Json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
+    const Json payload = json::parseAllowingLoneSurrogates(text.toStdString(), /*allowExceptions=*/false);
     if (!payload.is_object())
         return std::nullopt;
     const auto sub = json::string(payload, "sub");

@@ -57,7 +57,9 @@ ChatMessagePtr StreamAssembler::_lastStreamingVerifyIn(const SessionState& state
 
 void StreamAssembler::_appendStreaming(SessionState& state, MessageRole role, const QString& text) const
 {
-    state.messages()->append(makeChatMessage(_newId(), role, { .text = text, .streaming = true }));
+    ChatMessagePtr entry = makeChatMessage(_newId(), role, { .streaming = true });
+    entry->appendStreamed(text);
+    state.messages()->append(std::move(entry));
 }
 
 void StreamAssembler::endOpenAssistantSegment(SessionState& state) const
@@ -65,7 +67,7 @@ void StreamAssembler::endOpenAssistantSegment(SessionState& state) const
     if (!lastIsStreamingAssistant(state))
         return;
     const ChatMessagePtr last = state.messages()->last();
-    if (last->text.isEmpty()) {
+    if (last->hasNoText()) {
         state.messages()->removeAt(state.messages()->count() - 1);
         return;
     }
@@ -77,13 +79,14 @@ void StreamAssembler::applyContentDelta(SessionState& state, const ContentDelta&
 {
     // Answer text ends the reasoning that preceded it; its end time is the answer's business.
     if (const ChatMessagePtr thinking = _lastStreamingThinkingIn(state)) {
+        thinking->closeStreamedText();
         thinking->streaming = false;
         thinking->touch();
         state.messages()->notifyChanged();
     }
     if (lastIsStreamingAssistant(state)) {
         const ChatMessagePtr& last = state.messages()->last();
-        last->text += event.delta;
+        last->appendStreamed(event.delta);
         last->touch();
         state.messages()->notifyChanged();
         return;
@@ -95,7 +98,7 @@ void StreamAssembler::applyThinkingDelta(SessionState& state, const ThinkingDelt
 {
     endOpenAssistantSegment(state);
     if (const ChatMessagePtr thinking = _lastStreamingThinkingIn(state)) {
-        thinking->text += event.delta;
+        thinking->appendStreamed(event.delta);
         thinking->touch();
         state.messages()->notifyChanged();
         return;
@@ -106,7 +109,7 @@ void StreamAssembler::applyThinkingDelta(SessionState& state, const ThinkingDelt
 void StreamAssembler::applyVerifyDelta(SessionState& state, const VerifyDelta& event) const
 {
     if (const ChatMessagePtr verify = _lastStreamingVerifyIn(state)) {
-        verify->text += event.delta;
+        verify->appendStreamed(event.delta);
         verify->touch();
         state.messages()->notifyChanged();
         return;
@@ -119,6 +122,7 @@ void StreamAssembler::applyVerifyVerdict(SessionState& state, const VerifyVerdic
     const ChatMessagePtr verify = _lastStreamingVerifyIn(state);
     if (!verify)
         return;
+    verify->closeStreamedText();
     verify->streaming = false;
     verify->verdictAction = event.action;
     verify->verdictDeficiency = event.deficiency;
@@ -161,7 +165,7 @@ void StreamAssembler::applyMessageStop(SessionState& state, const MessageStop& e
     }
 
     if (answer) {
-        if (answer->text.isEmpty()) {
+        if (answer->hasNoText()) {
             remove(state, answer);
         } else {
             answer->finish(now);
@@ -190,7 +194,7 @@ void StreamAssembler::finalizeStaleStreaming(SessionState& state) const
         const ChatMessagePtr m = messages.at(i);
         if (!m->streaming)
             continue;
-        if (m->role == MessageRole::assistant && m->text.isEmpty()) {
+        if (m->role == MessageRole::assistant && m->hasNoText()) {
             messages.removeAt(i);
         } else {
             m->finish(now);

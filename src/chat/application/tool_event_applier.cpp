@@ -79,7 +79,7 @@ void ToolEventApplier::applyError(SessionState& state, const ErrorEvent& event) 
     MessageListModel& messages = *state.messages();
     if (!messages.isEmpty() && messages.last()->role == MessageRole::assistant && messages.last()->streaming) {
         const ChatMessagePtr last = messages.last();
-        if (last->text.isEmpty()) {
+        if (last->hasNoText()) {
             messages.removeAt(messages.count() - 1);
         } else {
             last->finish(_clock ? _clock() : QDateTime::currentDateTime());

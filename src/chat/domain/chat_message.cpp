@@ -33,9 +33,62 @@ ChatMessage::ChatMessage(QString id_, MessageRole role_, Init init)
 
 void ChatMessage::finish(const QDateTime& now)
 {
+    closeStreamedText();
     streaming = false;
     streamEndedAt = now;
     touch();
+}
+
+namespace {
+
+// Appends the piece with every surrogate that is not part of a pair inside it
+// replaced by U+FFFD.
+void appendWithoutLoneHalves(QString& text, QStringView piece)
+{
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        if (!piece[i].isSurrogate())
+            continue;
+        if (piece[i].isHighSurrogate() && i + 1 < piece.size() && piece[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        text.append(piece.sliced(run, i - run));
+        text.append(QChar::ReplacementCharacter);
+        run = i + 1;
+    }
+    text.append(piece.sliced(run));
+}
+
+} // namespace
+
+void ChatMessage::appendStreamed(QStringView piece)
+{
+    if (piece.isEmpty())
+        return;
+    if (_waitingHalf) {
+        if (piece.front().isLowSurrogate()) {
+            const QChar pair[2] = { QChar(_waitingHalf), piece.front() };
+            text.append(pair, 2);
+            piece = piece.sliced(1);
+        } else {
+            text.append(QChar::ReplacementCharacter);
+        }
+        _waitingHalf = 0;
+    }
+    if (!piece.isEmpty() && piece.back().isHighSurrogate()) {
+        _waitingHalf = piece.back().unicode();
+        piece.chop(1);
+    }
+    appendWithoutLoneHalves(text, piece);
+}
+
+void ChatMessage::closeStreamedText()
+{
+    if (!_waitingHalf)
+        return;
+    text.append(QChar::ReplacementCharacter);
+    _waitingHalf = 0;
 }
 
 const QString& ChatMessage::rowKey() const

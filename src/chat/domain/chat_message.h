@@ -60,14 +60,25 @@ struct ChatMessage {
     quint64 revision = 0;
     void touch() { ++revision; }
 
-    // Stops streaming at `now`.
+    // Stops streaming at `now`; the streamed text is complete.
     void finish(const QDateTime& now);
+
+    // Appends a streamed piece in place. A piece may end with the first half of a
+    // surrogate pair whose second half starts the next piece: that half waits
+    // outside `text` until its partner arrives, so the text never holds half a
+    // character. Halves that cannot be joined become U+FFFD.
+    void appendStreamed(QStringView piece);
+    // No more pieces will come: a half still waiting becomes U+FFFD.
+    void closeStreamedText();
+    // No text, and no half waiting for its partner either.
+    bool hasNoText() const { return text.isEmpty() && !_waitingHalf; }
 
     // "m:" followed by the id: the key of this entry's display row. Built once per
     // id, because the rows are regrouped on every delta.
     const QString& rowKey() const;
 
 private:
+    char16_t _waitingHalf = 0;
     mutable QString _rowKey;
     mutable QString _rowKeyOf;
 };

@@ -1,5 +1,6 @@
 #include "core/kernel_api/kernel_api_http_client.h"
 
+#include "core/json/lone_surrogates.h"
 #include "core/kernel_api/kernel_api_exception.h"
 
 #include <QNetworkAccessManager>
@@ -70,7 +71,7 @@ std::optional<KernelApiErrorEnvelope> tryDecodeEnvelope(const QByteArray& body, 
         return std::nullopt;
     try {
         const QString text = decodeBody(body, contentType);
-        const Json value = Json::parse(text.toStdString());
+        const Json value = json::parseAllowingLoneSurrogates(text.toStdString());
         return KernelApiErrorEnvelope::tryParse(value);
     } catch (...) {
         return std::nullopt;
@@ -213,7 +214,7 @@ Json KernelApiHttpClient::_decodeJsonObject(const QByteArray& body, const QByteA
         return Json::object();
     Json value;
     try {
-        value = Json::parse(text.toStdString());
+        value = json::parseAllowingLoneSurrogates(text.toStdString());
     } catch (const Json::exception& e) {
         throw ContractException(QStringLiteral("expected JSON object, got: ") + QString::fromUtf8(e.what()));
     }
