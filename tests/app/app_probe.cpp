@@ -74,6 +74,9 @@ int main(int argc, char* argv[])
                 } else {
                     return fail("policy page: neither drawn nor fallback");
                 }
+                // For a person to look at: ORVANE_PROBE_SHOT=file.png keeps a picture of the window.
+                if (qEnvironmentVariableIsSet("ORVANE_PROBE_SHOT"))
+                    window->grabWindow().save(qEnvironmentVariable("ORVANE_PROBE_SHOT"));
                 QCoreApplication::exit(0);
             });
             return true;
