@@ -161,7 +161,38 @@ private slots:
 
         QCOMPARE(inviteQr::decodeText(QImage(path)), std::optional<QString>(text));
         const auto decoded = inviteQr::decodeFile(path);
-        QCOMPARE(decoded ? decoded->url() : QString(), invite);
+        QCOMPARE(decoded.invite ? decoded.invite->url() : QString(), invite);
+        QCOMPARE(decoded.problem, invite.isEmpty() ? inviteQr::Problem::noInvite : inviteQr::Problem::none);
+    }
+
+    // A phone photo is larger than the toolkit decodes at full size (8000 x 6000 in
+    // colour is 192 MB, over its 128 MB limit).
+    void largePhotosOfAnInviteDecode_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("jpeg") << "jpg";
+        QTest::newRow("png") << "png";
+    }
+    void largePhotosOfAnInviteDecode()
+    {
+        QFETCH(QString, format);
+        const QString text = QStringLiteral("https://agents.example.org/i/tok-large");
+        const QImage code = qrImage(text, 60);
+        QImage photo(8000, 6000, QImage::Format_RGB32);
+        photo.fill(QColor(214, 226, 240));
+        QPainter painter(&photo);
+        painter.fillRect(900, 700, 6200, 4600, QColor(120, 92, 60));
+        painter.drawImage((photo.width() - code.width()) / 2, (photo.height() - code.height()) / 2, code);
+        painter.end();
+        const QString path = _dir->filePath("photo." + format);
+        QVERIFY(photo.save(path, nullptr, 90));
+        photo = QImage();
+
+        const auto decoded = inviteQr::decodeFile(path);
+        QCOMPARE(decoded.problem, inviteQr::Problem::none);
+        QCOMPARE(decoded.invite ? decoded.invite->url() : QString(), text);
+        const QImage read = inviteQr::readPicture(path);
+        QVERIFY(qint64(read.width()) * read.height() <= inviteQr::maxReadPixels);
     }
 
     void picturesWithoutAnInvite()
@@ -170,15 +201,16 @@ private slots:
         QImage white(200, 200, QImage::Format_RGB32);
         white.fill(Qt::white);
         QVERIFY(white.save(blank));
-        QCOMPARE(inviteQr::decodeFile(blank), std::nullopt);
+        QCOMPARE(inviteQr::decodeFile(blank).problem, inviteQr::Problem::noInvite);
 
         const QString notImage = _dir->filePath("notes.png");
         QFile f(notImage);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a picture");
         f.close();
-        QCOMPARE(inviteQr::decodeFile(notImage), std::nullopt);
-        QCOMPARE(inviteQr::decodeFile(_dir->filePath("missing.png")), std::nullopt);
+        QCOMPARE(inviteQr::decodeFile(notImage).problem, inviteQr::Problem::unreadable);
+        QVERIFY(!inviteQr::decodeFile(notImage).invite);
+        QCOMPARE(inviteQr::decodeFile(_dir->filePath("missing.png")).problem, inviteQr::Problem::unreadable);
     }
 };
 

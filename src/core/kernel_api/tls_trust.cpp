@@ -1,8 +1,15 @@
 #include "core/kernel_api/tls_trust.h"
 
 #include <QFile>
-#include <QSslCertificate>
 #include <QSslConfiguration>
+
+namespace {
+QList<QSslCertificate>& extraCas()
+{
+    static QList<QSslCertificate> cas;
+    return cas;
+}
+}
 
 QString addTrustedCaFile(const QString& path)
 {
@@ -15,5 +22,11 @@ QString addTrustedCaFile(const QString& path)
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
     conf.addCaCertificates(certs);
     QSslConfiguration::setDefaultConfiguration(conf);
+    extraCas() << certs;
     return {};
+}
+
+const QList<QSslCertificate>& extraTrustedCas()
+{
+    return extraCas();
 }

@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <exception>
+#include <unistd.h>
 
 namespace webViewEnvironment {
 
@@ -15,6 +16,12 @@ std::optional<WebViewEnvironment>& storage()
 {
     static std::optional<WebViewEnvironment> env;
     return env;
+}
+
+bool& blockedFlag()
+{
+    static bool blocked = false;
+    return blocked;
 }
 
 // The helper process that renders pages; without it no web view can start.
@@ -31,6 +38,18 @@ std::optional<QString> runtimeVersion()
 
 const std::optional<WebViewEnvironment>& shared() { return storage(); }
 
+bool sandboxRefusesRoot()
+{
+    if (geteuid() != 0)
+        return false;
+    // The engine only asks whether the variable is there, whatever its value.
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return false;
+    return !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(QLatin1Char(' ')).contains(QStringLiteral("--no-sandbox"));
+}
+
+bool blockedAsRoot() { return blockedFlag(); }
+
 void setShared(WebViewEnvironment environment)
 {
     if (!storage())
@@ -40,6 +59,14 @@ void setShared(WebViewEnvironment environment)
 void _initWindowsWebViewEnvironment()
 {
     try {
+        // Switching the sandbox off on our own would run every page, the agent's
+        // visuals included, unconfined as root: the user has to ask for that.
+        if (sandboxRefusesRoot()) {
+            blockedFlag() = true;
+            debugPrint(QStringLiteral("[webview2] WARNING: running as root, where the web engine's sandbox cannot start; "
+                                      "web pages stay off (set QTWEBENGINE_DISABLE_SANDBOX=1 to show them unsandboxed)."));
+            return;
+        }
         const auto version = runtimeVersion();
         if (!version) {
             debugPrint(QStringLiteral("[webview2] Runtime not found — visual runtime disabled."));

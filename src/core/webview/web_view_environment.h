@@ -14,4 +14,9 @@ namespace webViewEnvironment {
 const std::optional<WebViewEnvironment>& shared();
 void setShared(WebViewEnvironment environment);   // at most once
 void _initWindowsWebViewEnvironment();            // never throws
+// The web engine ends the whole process when it starts as root with its sandbox on.
+// As root, web views stay off unless the sandbox was switched off explicitly
+// (QTWEBENGINE_DISABLE_SANDBOX=1 or --no-sandbox in QTWEBENGINE_CHROMIUM_FLAGS).
+bool sandboxRefusesRoot();
+bool blockedAsRoot();                              // set by _initWindowsWebViewEnvironment
 }

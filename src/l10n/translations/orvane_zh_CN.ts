@@ -248,6 +248,10 @@
         <source>Couldn&apos;t load the page. Check your connection and try again.</source>
         <translation>无法加载页面，请检查网络后重试。</translation>
     </message>
+    <message>
+        <source>Web pages stay off while Orvane runs as root.</source>
+        <translation>Orvane 以 root 身份运行时不显示网页。</translation>
+    </message>
 </context>
 <context>
     <name>OnboardingScreen</name>
@@ -290,6 +294,14 @@
     <message>
         <source>No invite QR code was found in that picture.</source>
         <translation>这张图片中没有找到邀请二维码。</translation>
+    </message>
+    <message>
+        <source>That picture can&apos;t be read. Choose a PNG, JPEG, BMP, GIF or WebP image.</source>
+        <translation>无法读取这张图片。请选择 PNG、JPEG、BMP、GIF 或 WebP 图片。</translation>
+    </message>
+    <message>
+        <source>The file chooser can&apos;t open on this system. Paste the invite&apos;s URL instead.</source>
+        <translation>此系统上无法打开文件选择器。请改为粘贴邀请链接。</translation>
     </message>
 </context>
 </TS>

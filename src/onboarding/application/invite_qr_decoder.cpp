@@ -1,7 +1,9 @@
 #define ZX_USE_UTF8 1
 #include "onboarding/application/invite_qr_decoder.h"
 
+#include <QImageReader>
 #include <ZXing/ReadBarcode.h>
+#include <cmath>
 
 namespace inviteQr {
 
@@ -21,12 +23,29 @@ std::optional<QString> decodeText(const QImage& image)
     return QString::fromStdString(result.text());
 }
 
-std::optional<InviteUrl> decodeFile(const QString& path)
+QImage readPicture(const QString& path)
 {
-    const std::optional<QString> text = decodeText(QImage(path));
-    if (!text)
-        return std::nullopt;
-    return InviteUrl::tryParse(*text);
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (size.isValid() && pixels > maxReadPixels) {
+        const double scale = std::sqrt(double(maxReadPixels) / double(pixels));
+        reader.setScaledSize(QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale))));
+    }
+    return reader.read();
+}
+
+FileResult decodeFile(const QString& path)
+{
+    const QImage picture = readPicture(path);
+    if (picture.isNull())
+        return { std::nullopt, Problem::unreadable };
+    const std::optional<QString> text = decodeText(picture);
+    std::optional<InviteUrl> invite = text ? InviteUrl::tryParse(*text) : std::nullopt;
+    if (!invite)
+        return { std::nullopt, Problem::noInvite };
+    return { std::move(invite), Problem::none };
 }
 
 } // namespace inviteQr

@@ -12,7 +12,8 @@ OrvaneScaffoldBackground {
     id: screen
     objectName: "onboardingScreen"
 
-    property bool scanFailed: false
+    // "", "noInvite", "unreadable" or "noDialog": what went wrong with the last scan.
+    property string scanProblem: ""
 
     function _connect(text) {
         const trimmed = text.trim()
@@ -24,6 +25,11 @@ OrvaneScaffoldBackground {
     // No camera on the desktop: the user picks a picture of the invite's QR code, so
     // there is no camera access to ask consent for.
     function _scan() {
+        if (DialogSupport.fileDialogProblem().length > 0) {
+            scanProblem = "noDialog"
+            return
+        }
+        scanProblem = ""
         fileDialog.open()
     }
 
@@ -32,10 +38,10 @@ OrvaneScaffoldBackground {
         title: qsTr("Scan invite QR")
         nameFilters: [qsTr("Images") + " (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"]
         onAccepted: {
-            const url = InviteQrReader.inviteUrlFromImage(selectedFile)
-            screen.scanFailed = url.length === 0
-            if (url.length > 0)
-                OnboardingController.requestConnect(url)
+            const result = InviteQrReader.readInvite(selectedFile)
+            screen.scanProblem = result.problem
+            if (result.url.length > 0)
+                OnboardingController.requestConnect(result.url)
         }
     }
 
@@ -123,10 +129,13 @@ OrvaneScaffoldBackground {
                     wrapMode: Text.Wrap
                 }
                 OrvaneText {
+                    objectName: "scanError"
                     Layout.fillWidth: true
                     Layout.topMargin: 8
-                    visible: screen.scanFailed
-                    text: qsTr("No invite QR code was found in that picture.")
+                    visible: screen.scanProblem.length > 0
+                    text: screen.scanProblem === "unreadable" ? qsTr("That picture can't be read. Choose a PNG, JPEG, BMP, GIF or WebP image.")
+                        : screen.scanProblem === "noDialog" ? qsTr("The file chooser can't open on this system. Paste the invite's URL instead.")
+                        : qsTr("No invite QR code was found in that picture.")
                     color: OrvaneTheme.tokens.danger
                     wrapMode: Text.Wrap
                 }

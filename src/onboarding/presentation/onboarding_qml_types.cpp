@@ -12,8 +12,12 @@ OnboardingController* OnboardingControllerForeign::create(QQmlEngine*, QJSEngine
     return service;
 }
 
-QString InviteQrReader::inviteUrlFromImage(const QUrl& file) const
+QVariantMap InviteQrReader::readInvite(const QUrl& file) const
 {
-    const auto invite = inviteQr::decodeFile(file.isLocalFile() ? file.toLocalFile() : file.toString());
-    return invite ? invite->url() : QString();
+    const auto result = inviteQr::decodeFile(file.isLocalFile() ? file.toLocalFile() : file.toString());
+    const QString problem = result.problem == inviteQr::Problem::unreadable ? QStringLiteral("unreadable")
+        : result.problem == inviteQr::Problem::noInvite                     ? QStringLiteral("noInvite")
+                                                                            : QString();
+    return { { QStringLiteral("url"), result.invite ? result.invite->url() : QString() },
+        { QStringLiteral("problem"), problem } };
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QUrl>
+#include <QVariantMap>
 #include <QtQml/qqml.h>
 
 class QQmlEngine;
@@ -27,6 +28,6 @@ class InviteQrReader : public QObject {
     QML_SINGLETON
 public:
     using QObject::QObject;
-    // The invite's URL found in the image file, or an empty text.
-    Q_INVOKABLE QString inviteUrlFromImage(const QUrl& file) const;
+    // { url: the invite's URL or "", problem: "" | "unreadable" | "noInvite" }.
+    Q_INVOKABLE QVariantMap readInvite(const QUrl& file) const;
 };

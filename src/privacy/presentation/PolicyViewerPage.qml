@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtWebEngine
 import Orvane.Theme
+import Orvane.WebView
 
 // One policy page in a web view; when it cannot be loaded, a fallback that offers
 // the system browser instead, for as long as the page is shown.
@@ -14,7 +15,8 @@ OrvanePageFrame {
     property string target: "privacy"
     property string privacyUrl
     property string termsUrl
-    property bool failed: false
+    // Without a usable web engine the fallback shows from the start.
+    property bool failed: !WebViews.available
 
     readonly property string address: target === "terms" ? termsUrl : privacyUrl
 
@@ -38,14 +40,18 @@ OrvanePageFrame {
     Item {
         anchors.fill: parent
 
-        WebEngineView {
-            id: web
+        // Created only when web views may start: creating one is what starts the engine.
+        Loader {
             anchors.fill: parent
-            visible: !page.failed
-            url: page.failed ? "about:blank" : page.address
-            onLoadingChanged: (request) => {
-                if (request.status === WebEngineView.LoadFailedStatus)
-                    page.failed = true
+            active: !page.failed
+            sourceComponent: WebEngineView {
+                objectName: "policyWebView"
+                url: page.address
+                onLoadingChanged: (request) => {
+                    if (request.status === WebEngineView.LoadFailedStatus)
+                        page.failed = true
+                }
+                onCertificateError: (error) => WebViews.answerCertificateError(error)
             }
         }
 
@@ -58,6 +64,15 @@ OrvanePageFrame {
             OrvaneText {
                 Layout.fillWidth: true
                 text: qsTr("Couldn't load the page. Check your connection and try again.")
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            OrvaneText {
+                objectName: "policyRootNote"
+                Layout.fillWidth: true
+                visible: WebViews.blockedAsRoot
+                text: qsTr("Web pages stay off while Orvane runs as root.")
+                color: OrvaneTheme.tokens.inkMuted
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }

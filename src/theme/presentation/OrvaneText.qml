@@ -3,8 +3,12 @@ import QtQuick.Controls
 import Orvane.Theme
 
 // Text in one of the theme's named styles, in the primary text colour unless told otherwise.
+// Always plain: what it shows may come from the server or the agent, and any other
+// format would render its markup and load the images it names.
 Label {
     id: label
+
+    textFormat: Text.PlainText
 
     property string textStyle: "bodyMedium"
     readonly property var _style: OrvaneTheme.textStyle(textStyle)

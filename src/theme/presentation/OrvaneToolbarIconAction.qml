@@ -23,9 +23,11 @@ AbstractButton {
     property bool _tipDismissed: false
     onPressedChanged: if (pressed) _tipDismissed = true
     onHoveredChanged: if (!hovered) _tipDismissed = false
-    ToolTip.visible: tooltip.length > 0 && !_tipDismissed && (hovered || visualFocus)
-    ToolTip.text: tooltip
-    ToolTip.delay: 500
+    OrvaneToolTip {
+        visible: action.tooltip.length > 0 && !action._tipDismissed && (action.hovered || action.visualFocus)
+        text: action.tooltip
+        delay: 500
+    }
 
     background: Item {
         RectangularGlow {

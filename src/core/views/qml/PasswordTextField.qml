@@ -29,9 +29,11 @@ OrvaneTextField {
         // The same words in both languages.
         readonly property string tip: root.revealed ? "Hide password" : "Show password"
         Accessible.name: tip
-        ToolTip.visible: hovered || visualFocus
-        ToolTip.text: tip
-        ToolTip.delay: 500
+        OrvaneToolTip {
+            visible: toggle.hovered || toggle.visualFocus
+            text: toggle.tip
+            delay: 500
+        }
         onClicked: root.revealed = !root.revealed
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()

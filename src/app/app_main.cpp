@@ -1,0 +1,125 @@
+#include "app/app_main.h"
+#include "app/bootstrap_di.h"
+#include "app/local_only_network.h"
+#include "app/language_switcher.h"
+#include "app/qml_services.h"
+#include "chat/application/app_lifecycle_source.h"
+#include "chat/application/lifecycle_reconnector.h"
+#include "core/kernel_api/kernel_api_config.h"
+#include "core/kernel_api/tls_trust.h"
+#include "core/logging/debug_print.h"
+#include "core/prefs/preferences_store.h"
+#include "core/registry/service_registry.h"
+#include "core/webview/web_view_environment.h"
+#include "onboarding/data/workspace_store.h"
+#include "onboarding/domain/server_catalog.h"
+#include "privacy/data/consent_store.h"
+#include "shell/application/locale_controller.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <algorithm>
+#include <QElapsedTimer>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+namespace {
+
+bool showsItemNamed(QQuickItem* item, const QString& name)
+{
+    if (!item || !item->isVisible())
+        return false;
+    if (item->objectName() == name)
+        return true;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [&](QQuickItem* child) { return showsItemNamed(child, name); });
+}
+
+// For the start-up benchmark: one line on the first frame that shows the sign-in page.
+void watchFirstSignInFrame(QObject* root, const QElapsedTimer& sinceStart)
+{
+    auto* window = qobject_cast<QQuickWindow*>(root);
+    if (!window)
+        return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection, sinceStart] {
+        if (!showsItemNamed(window->contentItem(), QStringLiteral("loginPage")))
+            return;
+        QObject::disconnect(*connection);
+        debugPrint(QStringLiteral("[orvane] first sign-in frame after %1 ms").arg(sinceStart.elapsed()));
+    });
+}
+
+} // namespace
+
+int runOrvaneApp(int argc, char* argv[], const std::function<void(QQmlApplicationEngine&)>& afterLoad)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QGuiApplication::setApplicationName(QStringLiteral("orvane"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Orvane desktop"));
+    cli.addHelpOption();
+    QCommandLineOption serverOption(QStringLiteral("server"),
+        QStringLiteral("Development: talk to the kernel at URL for this run."), QStringLiteral("URL"));
+    QCommandLineOption caOption(QStringLiteral("ca-cert"),
+        QStringLiteral("Development: also trust the certificate authority in FILE (PEM)."), QStringLiteral("FILE"));
+    cli.addOption(serverOption);
+    cli.addOption(caOption);
+    cli.process(app);
+
+    if (cli.isSet(caOption)) {
+        const QString error = addTrustedCaFile(cli.value(caOption));
+        if (!error.isEmpty()) {
+            debugPrint(QStringLiteral("[orvane] ") + error);
+            return 2;
+        }
+    }
+
+    webViewEnvironment::_initWindowsWebViewEnvironment();
+
+    auto prefs = PreferencesStore::openDefault();
+    auto workspaceStore = WorkspaceStore::open(prefs);
+    auto consentStore = ConsentStore::open(prefs);
+
+    QString lockedBaseUrl = ServerCatalog::canonicalize(ServerCatalog::urlForCode(QStringLiteral("tarsel")).value());
+    if (cli.isSet(serverOption))
+        lockedBaseUrl = KernelApiConfig::_trimTrailingSlash(cli.value(serverOption).trimmed());
+
+    ensureLockedWorkspace(*workspaceStore, lockedBaseUrl);
+    bootstrapDi(std::move(consentStore), lockedBaseUrl, std::move(workspaceStore), prefs);
+
+    LocalOnlyNetworkAccessManagerFactory localOnlyNetwork; // outlives the engine
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setNetworkAccessManagerFactory(&localOnlyNetwork);
+    registerQmlServices(cli.isSet(serverOption) ? lockedBaseUrl : QString());
+    LanguageSwitcher language(ServiceRegistry::instance().find<LocaleController>(), engine);
+    language.apply();
+
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/Orvane/App/OrvaneApp.qml")));
+    // Minimising only deactivates the application on X11; the window says when it is hidden.
+    if (!engine.rootObjects().isEmpty()) {
+        ServiceRegistry::instance().find<LifecycleReconnector>().source()->watchWindow(engine.rootObjects().first());
+        if (qEnvironmentVariableIsSet("ORVANE_STARTUP_MARKER"))
+            watchFirstSignInFrame(engine.rootObjects().first(), sinceStart);
+        if (afterLoad)
+            afterLoad(engine);
+    }
+
+    const int code = QGuiApplication::exec();
+    ServiceRegistry::instance().disposeAll();
+    return code;
+}
