@@ -96,6 +96,8 @@ const QList<Flag>& flags()
             intField(&KernelOptions::faultRejectAuth, 0, 1'000'000) },
         { "fault-close-on-auth", "K", "Test fault: close the socket when the next K auth frames arrive.",
             intField(&KernelOptions::faultCloseOnAuth, 0, 1'000'000) },
+        { "fault-close-code", "CODE", "Test fault: with fault-close-on-auth, end the socket with a closing frame of this code (4000-4999) and a reason instead of dropping it.",
+            intField(&KernelOptions::faultCloseCode, 4000, 4999) },
     };
     return all;
 }

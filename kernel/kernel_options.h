@@ -36,6 +36,7 @@ struct KernelOptions {
     int faultUnknownEvery = 0;
     int faultRejectAuth = 0;
     int faultCloseOnAuth = 0;
+    int faultCloseCode = 0; // with faultCloseOnAuth: close with this code instead of dropping
 
     bool tls() const { return !tlsCert.isEmpty(); }
 };
