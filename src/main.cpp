@@ -92,7 +92,7 @@ int main(int argc, char* argv[])
 
     QString lockedBaseUrl = ServerCatalog::canonicalize(ServerCatalog::urlForCode(QStringLiteral("tarsel")).value());
     if (cli.isSet(serverOption))
-        lockedBaseUrl = KernelApiConfig::_trimTrailingSlash(cli.value(serverOption).trimmed());
+        lockedBaseUrl = KernelApiConfig::normalizeServerUrl(cli.value(serverOption));
 
     ensureLockedWorkspace(*workspaceStore, lockedBaseUrl);
     bootstrapDi(std::move(consentStore), lockedBaseUrl, std::move(workspaceStore), prefs);

@@ -32,7 +32,7 @@ QString cliUsageText()
         "                      A question without an answer is skipped.\n"
         "  --json              chat: print the conversation's rows as JSON lines at the end\n"
         "                      instead of the streamed answer. sessions: one JSON object a line.\n"
-        "  --timeout SECONDS   Give up when the answer has not ended by then (default 300).\n"
+        "  --timeout SECONDS   Give up when the run has not ended by then (default 300).\n"
         "  -h, --help          Show this text.\n"
         "\n"
         "Exit status: 0 when the answer ended, 1 on a failure, 2 on a usage error,\n"

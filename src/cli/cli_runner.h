@@ -53,6 +53,7 @@ private:
     };
     enum class Stream { none, out, err };
 
+    QCoro::Task<void> _work(QString email, QString password);
     QCoro::Task<void> _sessions();
     QCoro::Task<void> _chat();
     QCoro::Task<void> _recoverAfterDrop();
