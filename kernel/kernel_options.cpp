@@ -98,6 +98,8 @@ const QList<Flag>& flags()
             intField(&KernelOptions::faultCloseOnAuth, 0, 1'000'000) },
         { "fault-utf16-pieces", "N", "Test fault: stream answers, reasoning and verifier texts in pieces of N UTF-16 code units, cutting characters in two (a half travels as a lone \\uXXXX escape).",
             intField(&KernelOptions::faultUtf16Pieces, 0, 1'000'000) },
+        { "fault-close-code", "CODE", "Test fault: with fault-close-on-auth, end the socket with a closing frame of this code (4000-4999) and a reason instead of dropping it.",
+            intField(&KernelOptions::faultCloseCode, 4000, 4999) },
     };
     return all;
 }

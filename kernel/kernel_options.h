@@ -37,6 +37,7 @@ struct KernelOptions {
     int faultRejectAuth = 0;
     int faultCloseOnAuth = 0;
     int faultUtf16Pieces = 0;
+    int faultCloseCode = 0; // with faultCloseOnAuth: close with this code instead of dropping
 
     bool tls() const { return !tlsCert.isEmpty(); }
 };

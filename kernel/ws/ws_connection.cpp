@@ -66,6 +66,12 @@ void WsConnection::close(const QString& reason)
         _socket->close(QWebSocketProtocol::CloseCodePolicyViolated, reason);
 }
 
+void WsConnection::close(int code, const QString& reason)
+{
+    if (open())
+        _socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
+}
+
 void WsConnection::abort()
 {
     if (_socket) {

@@ -29,6 +29,7 @@ public:
     void send(const Json& event);
     void sendRaw(const QString& text);
     void close(const QString& reason);
+    void close(int code, const QString& reason);
     // Drops the connection without a closing handshake, as a broken network would.
     void abort();
     bool open() const;

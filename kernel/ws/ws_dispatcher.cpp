@@ -88,7 +88,10 @@ void WsDispatcher::_auth(WsConnection* c, const Json& frame)
 {
     if (_closeOnAuthLeft > 0) {
         --_closeOnAuthLeft;
-        c->abort();
+        if (_ctx.options.faultCloseCode != 0)
+            c->close(_ctx.options.faultCloseCode, QStringLiteral("Sign-in revoked (test fault)"));
+        else
+            c->abort();
         return;
     }
     if (_rejectAuthLeft > 0) {

@@ -94,7 +94,7 @@ int runOrvaneApp(int argc, char* argv[], const std::function<void(QQmlApplicatio
 
     QString lockedBaseUrl = ServerCatalog::canonicalize(ServerCatalog::urlForCode(QStringLiteral("tarsel")).value());
     if (cli.isSet(serverOption))
-        lockedBaseUrl = KernelApiConfig::_trimTrailingSlash(cli.value(serverOption).trimmed());
+        lockedBaseUrl = KernelApiConfig::normalizeServerUrl(cli.value(serverOption));
 
     ensureLockedWorkspace(*workspaceStore, lockedBaseUrl);
     bootstrapDi(std::move(consentStore), lockedBaseUrl, std::move(workspaceStore), prefs);

@@ -33,11 +33,18 @@ QCoro::Task<void> cliConnectLive(HeadlessServices services, int timeoutMs)
     QElapsedTimer clock;
     clock.start();
     while (services.transport->state() != LiveState::authed) {
-        if (services.transport->state() == LiveState::error)
-            throw CliFailure(QStringLiteral("the live connection failed: ")
-                + services.transport->lastError().value_or(QStringLiteral("unknown error")));
-        if (clock.elapsed() > timeoutMs)
-            throw CliFailure(QStringLiteral("the live connection was not accepted within %1 s").arg(timeoutMs / 1000));
+        if (services.transport->state() == LiveState::error) {
+            const QString error = services.transport->lastError().value_or(QStringLiteral("unknown error"));
+            throw CliFailure(error == QLatin1String("invalid_token_refused")
+                    ? QStringLiteral("the live connection failed: the server refuses the refreshed access token")
+                    : QStringLiteral("the live connection failed: ") + error);
+        }
+        if (clock.elapsed() > timeoutMs) {
+            // Say what the server did, when it said anything.
+            const std::optional<QString> what = services.transport->lastDisconnect();
+            throw CliFailure(QStringLiteral("the live connection was not accepted within %1 s").arg(timeoutMs / 1000)
+                + (what ? QStringLiteral(": ") + *what : QString()));
+        }
         co_await QCoro::sleepFor(10ms);
     }
 }

@@ -36,7 +36,7 @@ QString cliUsageText()
         "  --raw               On a terminal, write the server's and the agent's text exactly as\n"
         "                      sent. Without it, control characters (other than newline and tab)\n"
         "                      and bidirectional overrides show as marks such as ^[ or <U+202E>.\n"
-        "  --timeout SECONDS   Give up when the answer has not ended by then (default 300).\n"
+        "  --timeout SECONDS   Give up when the run has not ended by then (default 300).\n"
         "  -h, --help          Show this text.\n"
         "\n"
         "Exit status: 0 when the answer ended, 1 on a failure, 2 on a usage error,\n"

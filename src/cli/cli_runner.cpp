@@ -40,11 +40,38 @@ CliRunner::CliRunner(HeadlessServices services, CliOptions options, std::FILE* o
 {
     _deadline.setSingleShot(true);
     connect(&_deadline, &QTimer::timeout, this, [this] {
-        _finish(CliExit::failure, QStringLiteral("no end of the answer within %1 s").arg(_options.timeoutSeconds));
+        if (_waiting) {
+            _finish(CliExit::failure, QStringLiteral("no end of the answer within %1 s").arg(_options.timeoutSeconds));
+            return;
+        }
+        QString reason = QStringLiteral("no result within %1 s").arg(_options.timeoutSeconds);
+        if (_services.transport && _services.transport->state() != LiveState::authed && _services.transport->lastDisconnect())
+            reason += QStringLiteral("; ") + *_services.transport->lastDisconnect();
+        _finish(CliExit::failure, reason);
     });
 }
 
 QCoro::Task<int> CliRunner::run(QString email, QString password)
+{
+    // --timeout bounds the whole run: a sign-in or a listing whose answer never
+    // ends counts too. The work runs on its own so that the deadline can end it.
+    _deadline.start(std::chrono::seconds(_options.timeoutSeconds));
+    _work(std::move(email), std::move(password));
+    if (!_done) {
+        // The answer ends through events; wait for them.
+        co_await qCoro(this, &CliRunner::finished);
+    }
+    // Reloads the chat started by itself (an answer that ended triggers one) finish
+    // before the process ends, so nothing is cut off halfway.
+    if (_services.chat)
+        co_await _services.chat->settle();
+    if (_exitCode != CliExit::ok && !_reason.isEmpty())
+        _line(QStringLiteral("orvane-cli: ") + _reason);
+    _output.finish();
+    co_return _exitCode;
+}
+
+QCoro::Task<void> CliRunner::_work(QString email, QString password)
 {
     try {
         co_await cliSignIn(*_services.auth, email, password);
@@ -61,18 +88,6 @@ QCoro::Task<int> CliRunner::run(QString email, QString password)
     } catch (const std::exception& e) {
         _finish(CliExit::failure, QString::fromUtf8(e.what()));
     }
-    if (!_done) {
-        // The answer ends through events; wait for them.
-        co_await qCoro(this, &CliRunner::finished);
-    }
-    // Reloads the chat started by itself (an answer that ended triggers one) finish
-    // before the process ends, so nothing is cut off halfway.
-    if (_services.chat)
-        co_await _services.chat->settle();
-    if (_exitCode != CliExit::ok && !_reason.isEmpty())
-        _line(QStringLiteral("orvane-cli: ") + _reason);
-    _output.finish();
-    co_return _exitCode;
 }
 
 QCoro::Task<void> CliRunner::_chat()
@@ -111,7 +126,6 @@ QCoro::Task<void> CliRunner::_chat()
 
     _markAllPrinted();
     _waiting = true;
-    _deadline.start(std::chrono::seconds(_options.timeoutSeconds));
     chat.sendUserMessage(_options.text, image);
     _sync();
 }

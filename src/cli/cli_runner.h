@@ -41,6 +41,7 @@ private:
         qsizetype length = 0;
     };
 
+    QCoro::Task<void> _work(QString email, QString password);
     QCoro::Task<void> _sessions();
     QCoro::Task<void> _chat();
     QCoro::Task<void> _recoverAfterDrop();

@@ -71,7 +71,7 @@ int main(int argc, char** argv)
 
     KernelApiConfig config = KernelApiConfig::fromBuild();
     if (options.server)
-        config = config.copyWith(*options.server);
+        config = config.copyWith(KernelApiConfig::normalizeServerUrl(*options.server));
 
     const HeadlessServices services = registerHeadlessServices(config, prefs);
     CliRunner runner(services, options);

@@ -80,7 +80,7 @@ private slots:
         QTest::addColumn<QString>("serverMessage");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("chinese");
-        // kind: 0 contract, 1 server, 2 client, 3 auth, 4 timeout, 5 network, 6 other
+        // kind: 0 contract, 1 server, 2 client, 3 auth, 4 timeout, 5 network, 6 other, 7 certificate
         QTest::newRow("contract") << 0 << "" << "Something went wrong. Please try again." << "出现问题，请稍后重试。";
         QTest::newRow("server") << 1 << "boom" << "Something went wrong on the server. Try again." << "服务器出现问题，请稍后重试。";
         QTest::newRow("client with message") << 2 << "  Name taken " << "  Name taken " << "  Name taken ";
@@ -89,6 +89,7 @@ private slots:
         QTest::newRow("timeout") << 4 << "" << "Can't reach the server. Check your connection." << "无法连接服务器，请检查网络连接。";
         QTest::newRow("network") << 5 << "" << "Can't reach the server. Check your connection." << "无法连接服务器，请检查网络连接。";
         QTest::newRow("other") << 6 << "" << "Something went wrong. Please try again." << "出现问题，请稍后重试。";
+        QTest::newRow("untrusted certificate") << 7 << "" << "The server's certificate is not trusted." << "服务器的证书不受信任。";
     }
     void humanize()
     {
@@ -105,6 +106,7 @@ private slots:
         case 3: error = std::make_exception_ptr(AuthException(serverMessage, env, 401)); break;
         case 4: error = std::make_exception_ptr(TimeoutException("request timed out")); break;
         case 5: error = std::make_exception_ptr(NetworkException("refused")); break;
+        case 7: error = std::make_exception_ptr(CertificateException("The certificate is self-signed, and untrusted")); break;
         default: error = std::make_exception_ptr(std::runtime_error("x")); break;
         }
         QCOMPARE(humanizeKernelError(error, &AppLocalizations::english()), english);

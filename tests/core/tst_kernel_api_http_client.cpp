@@ -186,7 +186,13 @@ private slots:
         QTest::newRow("array body") << QByteArray("[]") << QByteArray("application/json") << "expected JSON object body";
         QTest::newRow("utf-8 default") << QByteArray("{\"n\":\"\xe4\xbd\xa0\"}") << QByteArray("application/json") << "{\"n\":\"你\"}";
         QTest::newRow("latin-1 charset") << QByteArray("{\"n\":\"caf\xe9\"}") << QByteArray("application/json; charset=ISO-8859-1") << "{\"n\":\"café\"}";
-        QTest::newRow("no content type is latin-1") << QByteArray("{\"n\":\"\xe9\"}") << QByteArray() << "{\"n\":\"é\"}";
+        // JSON is UTF-8 unless a charset says otherwise, whatever the media type.
+        QTest::newRow("no content type is utf-8") << QByteArray("{\"n\":\"\xe4\xb8\xad\xe6\x96\x87 \xe2\x80\x93 \xc3\xbc \xe2\x9c\x93\"}") << QByteArray()
+                                                  << "{\"n\":\"中文 – ü ✓\"}";
+        QTest::newRow("text/plain without charset is utf-8") << QByteArray("{\"n\":\"\xc3\xbc" "n\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9\"}")
+                                                             << QByteArray("text/plain") << "{\"n\":\"ünïcödé\"}";
+        QTest::newRow("latin-1 byte without charset is bad utf-8") << QByteArray("{\"n\":\"\xe9\"}") << QByteArray()
+                                                                   << "expected JSON object, got: invalid UTF-8 in response body";
         QTest::newRow("integer kept apart from fraction") << QByteArray(R"({"a":1,"b":1.0})") << QByteArray("application/json") << R"({"a":1,"b":1.0})";
         // A server that slices strings by UTF-16 code units may write half a character.
         QTest::newRow("lone surrogate escapes") << QByteArray(R"({"title":"Notes \ud83c","x":"\udf89\ud83c\udf89"})")

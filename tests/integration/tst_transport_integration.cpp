@@ -95,6 +95,30 @@ private slots:
         QVERIFY(live.waitForEvent<MessageStop>(sid, 15000));
     }
 
+    // A kernel that refuses every auth frame while the HTTP refresh works: a few
+    // refreshes with back-off between them, then the transport says so and stops.
+    void kernelRefusingEveryTokenIsNotStormed()
+    {
+        KernelProcess kernel;
+        QVERIFY2(kernel.start({ "--pace-ms", "0", "--fault-reject-auth", "1000000" }), qPrintable(kernel.error()));
+        LiveStack live(kernel, prefsPath());
+        QVERIFY(live.signUp());
+        waitForTask(live.transport.connect(live.token()));
+
+        // Only the reconnects after back-off are fired here; each would otherwise wait 2 and 4 s.
+        for (int i = 0; i < 10 && live.transport.state() != LiveState::error; ++i) {
+            QVERIFY(QTest::qWaitFor([&] { return live.transport.reconnectPending() || live.transport.state() == LiveState::error; }, 10000));
+            live.timer->fire();
+        }
+        QVERIFY(live.waitForState(LiveState::error));
+        QTest::qWait(300);
+        QCOMPARE(live.transport.state(), LiveState::error);
+        QCOMPARE(live.transport.lastError(), std::optional<QString>(QStringLiteral("invalid_token_refused")));
+        QCOMPARE(live.refreshes, LiveTransport::maxRefreshesForRejectedTokens);
+        QCOMPARE(live.timer->starts, 2);
+        QVERIFY(live.auth.controller.isSignedIn()); // the sign-in itself is fine
+    }
+
     void dropMidAnswerThenResumeAfterTheLastEntry()
     {
         KernelProcess kernel;

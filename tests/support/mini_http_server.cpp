@@ -1,6 +1,7 @@
 #include "support/mini_http_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 MiniHttpServer::MiniHttpServer(Handler handler, QObject* parent)
     : QObject(parent)
@@ -28,6 +29,11 @@ static QByteArray reasonPhrase(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
@@ -71,10 +77,32 @@ void MiniHttpServer::_onReadable(QTcpSocket* socket)
         for (const auto& [name, value] : reply.headers)
             out += name + ": " + value + "\r\n";
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-        out += "Connection: close\r\n\r\n";
+        out += reply.keepAlive ? "\r\n" : "Connection: close\r\n\r\n";
+        if (reply.trickleIntervalMs > 0) {
+            socket->write(out);
+            _trickle(socket, reply.body, reply.trickleIntervalMs);
+            return;
+        }
         out += reply.body;
         socket->write(out);
-        socket->disconnectFromHost();
-        return;
+        if (!reply.keepAlive) {
+            socket->disconnectFromHost();
+            return;
+        }
     }
+}
+
+void MiniHttpServer::_trickle(QTcpSocket* socket, QByteArray rest, int intervalMs)
+{
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(intervalMs, this, [this, guard, rest, intervalMs] {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (rest.isEmpty()) {
+            guard->disconnectFromHost();
+            return;
+        }
+        guard->write(rest.left(1));
+        _trickle(guard, rest.mid(1), intervalMs);
+    });
 }

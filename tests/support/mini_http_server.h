@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QPointer>
 #include <QTcpServer>
 #include <functional>
 
@@ -24,17 +25,23 @@ public:
         QByteArray contentType = "application/json";
         bool withhold = false; // never answer: the client sees no response head
         QList<QPair<QByteArray, QByteArray>> headers;
+        // When positive, the head goes out at once and the body one byte per interval.
+        int trickleIntervalMs = 0;
+        // Keeps the connection open for the next request instead of closing it.
+        bool keepAlive = false;
     };
     using Handler = std::function<Reply(const Request&)>;
 
     explicit MiniHttpServer(Handler handler, QObject* parent = nullptr);
 
     QString baseUrl() const;
+    quint16 port() const { return _server.serverPort(); }
     const QList<Request>& requests() const { return _requests; }
     void setHandler(Handler handler) { _handler = std::move(handler); }
 
 private:
     void _onReadable(QTcpSocket* socket);
+    void _trickle(QTcpSocket* socket, QByteArray rest, int intervalMs);
 
     QTcpServer _server;
     Handler _handler;

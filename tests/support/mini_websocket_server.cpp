@@ -73,6 +73,12 @@ void MiniWebSocketServer::closeConnection(int connection)
         _connections[connection].socket->close();
 }
 
+void MiniWebSocketServer::closeConnection(int connection, int code, const QString& reason)
+{
+    if (isOpen(connection) && _connections[connection].socket)
+        _connections[connection].socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
+}
+
 void MiniWebSocketServer::abortConnection(int connection)
 {
     if (isOpen(connection) && _connections[connection].socket)

@@ -37,6 +37,7 @@ public:
     void send(int connection, const QString& frame);
     void sendBinary(int connection, const QByteArray& frame);
     void closeConnection(int connection); // orderly close handshake
+    void closeConnection(int connection, int code, const QString& reason);
     void abortConnection(int connection); // drops the TCP connection
 
 signals:

@@ -28,6 +28,8 @@ QString humanizeKernelError(const std::exception& error, const AppLocalizations*
         return _serverMessageOrUnknown(*e, l10n);
     if (auto* e = dynamic_cast<const AuthException*>(&error))
         return _serverMessageOrUnknown(*e, l10n);
+    if (dynamic_cast<const CertificateException*>(&error))
+        return pickText(l10n, QStringLiteral("The server's certificate is not trusted."), QStringLiteral("服务器的证书不受信任。"));
     if (dynamic_cast<const TimeoutException*>(&error) || dynamic_cast<const NetworkException*>(&error))
         return pickText(l10n, QStringLiteral("Can't reach the server. Check your connection."), QStringLiteral("无法连接服务器，请检查网络连接。"));
     return unknown(l10n);

@@ -24,6 +24,11 @@ QString KernelApiConfig::_trimTrailingSlash(const QString& url)
     return url.endsWith(QLatin1Char('/')) ? url.left(url.size() - 1) : url;
 }
 
+QString KernelApiConfig::normalizeServerUrl(const QString& url)
+{
+    return _trimTrailingSlash(url.trimmed());
+}
+
 QString KernelApiConfig::toWebSocketBase() const
 {
     if (_baseUrl.startsWith(QLatin1String("https://")))

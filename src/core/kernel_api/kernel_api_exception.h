@@ -42,3 +42,11 @@ ORVANE_KERNEL_EXCEPTION(ServerErrorException)
 ORVANE_KERNEL_EXCEPTION(ContractException)
 
 #undef ORVANE_KERNEL_EXCEPTION
+
+// The server's certificate failed verification. Still a network failure for every
+// caller that retries or keeps a session; only the sentence for the user differs.
+class CertificateException : public NetworkException {
+public:
+    using NetworkException::NetworkException;
+    QString className() const override { return QStringLiteral("CertificateException"); }
+};

@@ -1,15 +1,12 @@
 #include "core/kernel_api/kernel_api_http_client.h"
 
 #include "core/json/lone_surrogates.h"
+#include "core/kernel_api/http_exchange.h"
 #include "core/kernel_api/kernel_api_exception.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QStringDecoder>
-#include <QTimer>
-#include <QCoroNetworkReply>
 
 namespace {
 
@@ -28,19 +25,14 @@ QByteArray charsetOf(const QByteArray& contentType)
     return {};
 }
 
-QByteArray mimeOf(const QByteArray& contentType)
-{
-    return contentType.split(';').first().trimmed().toLower();
-}
-
 // Decodes the body as the server labelled it; throws ContractException on bad bytes.
+// Without a charset the body is UTF-8, whatever the media type or its absence: the
+// bodies are JSON, and JSON between systems is UTF-8.
 QString decodeBody(const QByteArray& body, const QByteArray& contentType)
 {
     const QByteArray charset = charsetOf(contentType);
     enum class Enc { utf8, latin1, ascii } enc = Enc::latin1;
-    if (charset.isEmpty() && mimeOf(contentType) == "application/json")
-        enc = Enc::utf8;
-    else if (charset == "utf-8" || charset == "utf8")
+    if (charset.isEmpty() || charset == "utf-8" || charset == "utf8")
         enc = Enc::utf8;
     else if (charset == "us-ascii" || charset == "ascii")
         enc = Enc::ascii;
@@ -90,7 +82,8 @@ KernelApiHttpClient::KernelApiHttpClient(KernelApiConfig config, AccessTokenProv
     , _accessToken(std::move(accessToken))
     , _refresh([]() -> QCoro::Task<bool> { co_return false; })
 {
-    _http->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Redirects are followed by runHttpExchange, which keeps them to the server's origin.
+    _http->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 KernelApiHttpClient::~KernelApiHttpClient() = default;
@@ -159,39 +152,9 @@ QCoro::Task<KernelApiHttpClient::Response> KernelApiHttpClient::_attempt(
     if (const std::optional<QString> token = _accessToken ? _accessToken() : std::nullopt; token && !token->isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
 
-    QNetworkReply* reply = _http->sendCustomRequest(request, method.toLatin1(), payload);
-    QPointer<QNetworkReply> guard(reply);
-
-    // The limit covers the wait for the response head only; a slow body is fine.
-    bool timedOut = false;
-    QTimer headTimer;
-    headTimer.setSingleShot(true);
-    QObject::connect(&headTimer, &QTimer::timeout, reply, [&timedOut, reply]() {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &headTimer, &QTimer::stop);
-    headTimer.start(_config.requestTimeout());
-
-    if (!reply->isFinished())
-        co_await reply;
-    headTimer.stop();
-
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
-    if (timedOut)
-        throw TimeoutException(QStringLiteral("request timed out"));
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        throw NetworkException(reply->errorString());
-
-    Response response;
-    response.status = status.toInt();
-    response.body = reply->readAll();
-    response.contentType = reply->rawHeader("Content-Type");
-    if (reply->error() != QNetworkReply::NoError && response.status >= 200 && response.status < 300)
-        throw NetworkException(reply->errorString());
-    co_return response;
+    HttpExchangeReply reply = co_await runHttpExchange(*_http, std::move(request), method.toLatin1(), std::move(payload),
+        HttpExchangeLimits { _config.requestTimeout(), _config.responseTimeout() });
+    co_return Response { reply.status, std::move(reply.body), std::move(reply.contentType) };
 }
 
 void KernelApiHttpClient::_check(const Response& response)

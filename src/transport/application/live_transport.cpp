@@ -14,6 +14,7 @@ namespace {
 
 const QString kNoToken = QStringLiteral("no_token");
 const QString kInvalidTokenNoRefresh = QStringLiteral("invalid_token_no_refresh");
+const QString kInvalidTokenRefused = QStringLiteral("invalid_token_refused");
 const QString kAuthRejectedPrefix = QStringLiteral("auth_rejected:");
 const QString kInvalidTokenCode = QStringLiteral("invalid_token");
 constexpr qint64 kExpiryLeadSeconds = 30;
@@ -107,10 +108,10 @@ void LiveTransport::_open(const QString& token)
     auto* channel = new WebSocketChannel(this);
     _channel = channel;
     _subscription.frames = QObject::connect(channel, &WebSocketChannel::textReceived, this, &LiveTransport::_onMessage);
-    _subscription.failures = QObject::connect(
-        channel, &WebSocketChannel::failed, this, [this, channel](const QString&) { _onChannelLost(channel); });
-    _subscription.end
-        = QObject::connect(channel, &WebSocketChannel::finished, this, [this, channel] { _onChannelLost(channel); });
+    _subscription.failures = QObject::connect(channel, &WebSocketChannel::failed, this,
+        [this, channel](const QString& reason) { _onChannelLost(channel, reason); });
+    _subscription.end = QObject::connect(
+        channel, &WebSocketChannel::finished, this, [this, channel] { _onChannelLost(channel, QString()); });
     channel->open(url, _connectTimeoutOverride.value_or(_config.connectTimeout()));
     // The token travels in this first frame only.
     channel->sendText(ClientEvent(AuthClientEvent { token }).toJsonText());
@@ -149,6 +150,8 @@ void LiveTransport::_onMessage(const QString& frame)
     if (std::holds_alternative<AuthAck>(*decoded)) {
         _publish(LiveState::authed);
         _attempts = 0;
+        _tokenRejections = 0;
+        _lastDisconnect.reset();
         if (_activeSessionId) {
             try {
                 send(ResumeSessionEvent { *_activeSessionId, _activeAfterUuid });
@@ -165,11 +168,28 @@ void LiveTransport::_onMessage(const QString& frame)
             _publish(LiveState::error);
             return;
         }
-        _publish(LiveState::refreshingAuth);
-        _refreshAfterInvalidToken();
+        _onTokenRejected();
         return;
     }
     emit eventReceived(std::make_shared<const ServerEvent>(std::move(*decoded)));
+}
+
+void LiveTransport::_onTokenRejected()
+{
+    // A kernel that refuses every token while the refresh succeeds would otherwise
+    // be answered with a refresh and a new socket as fast as both can go.
+    ++_tokenRejections;
+    if (_tokenRejections > maxRefreshesForRejectedTokens) {
+        debugPrint(QStringLiteral("[LiveTransport] the kernel refused %1 access tokens in a row, %2 of them freshly "
+                                  "refreshed; no further attempt until a retry")
+                       .arg(_tokenRejections)
+                       .arg(maxRefreshesForRejectedTokens));
+        _setLastError(kInvalidTokenRefused);
+        _publish(LiveState::error);
+        return;
+    }
+    _publish(LiveState::refreshingAuth);
+    _refreshAfterInvalidToken();
 }
 
 QCoro::Task<void> LiveTransport::_refreshAfterInvalidToken()
@@ -178,10 +198,20 @@ QCoro::Task<void> LiveTransport::_refreshAfterInvalidToken()
     const LiveRefreshOutcome outcome = co_await _runRefresh();
     if (generation != _closeGeneration)
         co_return;
-    if (outcome.kind == LiveRefreshOutcome::Kind::ok)
-        co_await connect(outcome.accessToken);
-    else
+    if (outcome.kind != LiveRefreshOutcome::Kind::ok) {
         _applyRefreshFailure(outcome);
+        co_return;
+    }
+    // Each rejected token counts as an attempt. The first is an expired token
+    // as usual and goes again at once; later ones wait their back-off.
+    if (_tokenRejections <= 1) {
+        if (_attempts < std::numeric_limits<int>::max())
+            ++_attempts;
+        co_await connect(outcome.accessToken);
+        co_return;
+    }
+    _lastAccessToken = outcome.accessToken;
+    _scheduleReconnect();
 }
 
 QCoro::Task<LiveRefreshOutcome> LiveTransport::_runRefresh()
@@ -206,11 +236,18 @@ void LiveTransport::_applyRefreshFailure(const LiveRefreshOutcome& outcome)
     }
 }
 
-void LiveTransport::_onChannelLost(WebSocketChannel* channel)
+void LiveTransport::_onChannelLost(WebSocketChannel* channel, const QString& failure)
 {
     // A late report from a socket that a newer one has already replaced.
     if (_channel && _channel.data() != channel)
         return;
+    if (channel->closeCode() != 0) {
+        _lastDisconnect = QStringLiteral("the server closed the connection with code %1").arg(channel->closeCode())
+            + (channel->closeReason().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(channel->closeReason()));
+        debugPrint(QStringLiteral("[LiveTransport] ") + *_lastDisconnect);
+    } else if (!failure.isEmpty()) {
+        _lastDisconnect = QStringLiteral("the connection failed: ") + failure;
+    }
     // Forget without cancelling: a failure is usually followed by the end of the
     // stream, and each counts as an attempt.
     _channel.clear();
@@ -255,6 +292,7 @@ QCoro::Task<void> LiveTransport::close()
     _reconnectTimer->cancel();
     _lastAccessToken.reset();
     _attempts = 0;
+    _tokenRejections = 0;
     _setLastError(std::nullopt);
     _cancelSubscription();
     QPointer<WebSocketChannel> channel = _channel;
@@ -268,6 +306,7 @@ void LiveTransport::reconnectNow()
 {
     _reconnectTimer->cancel();
     _attempts = 0;
+    _tokenRejections = 0;
     if (!_lastAccessToken) {
         _setLastError(kNoToken);
         _publish(LiveState::error);

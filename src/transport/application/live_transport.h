@@ -38,7 +38,8 @@ public:
 class LiveTransport : public QObject, public Lifecycle {
     Q_OBJECT
     Q_PROPERTY(live::LiveState state READ state NOTIFY stateChanged)
-    // Null, or why the state is error: "no_token", "invalid_token_no_refresh" or
+    // Null, or why the state is error: "no_token", "invalid_token_no_refresh",
+    // "invalid_token_refused" (the kernel kept refusing freshly refreshed tokens) or
     // "auth_rejected:" followed by the refresh's reason.
     Q_PROPERTY(QVariant lastError READ lastErrorValue NOTIFY lastErrorChanged)
 public:
@@ -47,6 +48,9 @@ public:
 
     static constexpr std::chrono::milliseconds minBackoff { 1000 };
     static constexpr std::chrono::milliseconds maxBackoff { 10000 };
+    // Refreshes spent on tokens the kernel rejected, in a row, before the transport
+    // stops and reports that the kernel refuses the refreshed token.
+    static constexpr int maxRefreshesForRejectedTokens = 3;
     // How long close() waits for the kernel to finish the closing handshake.
     static constexpr std::chrono::milliseconds closeHandshakeLimit { 5000 };
 
@@ -62,6 +66,9 @@ public:
     bool hasChannel() const { return !_channel.isNull(); }
     const std::optional<QString>& activeSessionId() const { return _activeSessionId; }
     const std::optional<QString>& activeAfterUuid() const { return _activeAfterUuid; }
+    // What ended the last socket, for diagnostics: the server's close code and
+    // reason, or the connection's failure. Cleared by the next auth_ack.
+    const std::optional<QString>& lastDisconnect() const { return _lastDisconnect; }
 
     // (Re)connects with this token. Never throws; the outcome shows in state.
     QCoro::Task<void> connect(QString token);
@@ -110,7 +117,8 @@ private:
     void _detachChannel();
     void _cancelSubscription();
     void _onMessage(const QString& frame);
-    void _onChannelLost(WebSocketChannel* channel);
+    void _onChannelLost(WebSocketChannel* channel, const QString& failure);
+    void _onTokenRejected();
     void _scheduleReconnect();
     void _onReconnectTimer();
     QCoro::Task<void> _refreshAfterInvalidToken();
@@ -128,6 +136,9 @@ private:
     std::optional<QString> _activeAfterUuid;
     RefreshAccess _refreshAccess;
     std::optional<QString> _lastError;
+    std::optional<QString> _lastDisconnect;
+    // invalid_token answers since the last auth_ack, close() or reconnectNow().
+    int _tokenRejections = 0;
     std::optional<std::chrono::milliseconds> _connectTimeoutOverride;
     // Bumped by close(): a refresh that was under way then must not reconnect.
     quint64 _closeGeneration = 0;

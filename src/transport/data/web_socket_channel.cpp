@@ -82,11 +82,18 @@ void WebSocketChannel::_onConnected()
 
 void WebSocketChannel::_onDisconnected()
 {
+    // Without a closing frame Qt still reports code 1000; a socket error before the
+    // end tells the two apart.
+    if (!_failed) {
+        _closeCode = _socket.closeCode();
+        _closeReason = _socket.closeReason();
+    }
     _end();
 }
 
 void WebSocketChannel::_onSocketError()
 {
+    _failed = true;
     _connectTimer.stop();
     emit failed(_socket.errorString());
     // A socket that failed before it ever connected may not report its end.

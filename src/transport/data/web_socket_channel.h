@@ -34,6 +34,10 @@ public:
     void abort();
 
     bool hasEnded() const { return _ended; }
+    // The close code and reason the server sent, once its closing frame arrived;
+    // 0 and empty when the socket ended without one.
+    int closeCode() const { return _closeCode; }
+    const QString& closeReason() const { return _closeReason; }
     QUrl requestUrl() const { return _socket.requestUrl(); }
 
 signals:
@@ -52,4 +56,7 @@ private:
     QTimer _connectTimer;
     QStringList _pending;
     bool _ended = false;
+    bool _failed = false;
+    int _closeCode = 0;
+    QString _closeReason;
 };
