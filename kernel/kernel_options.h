@@ -37,6 +37,9 @@ struct KernelOptions {
     int faultRejectAuth = 0;
     int faultCloseOnAuth = 0;
 
+    // One line per HTTP request on standard error (method, path, status), for tests that count calls.
+    int logRequests = 0;
+
     bool tls() const { return !tlsCert.isEmpty(); }
 };
 

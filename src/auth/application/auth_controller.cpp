@@ -72,7 +72,7 @@ QCoro::Task<void> AuthController::_restore()
         _setState(SignedOut {});
         co_return;
     }
-    const std::optional<QString> stored = co_await _tokenStore.readRefreshToken();
+    const std::optional<QString> stored = co_await _tokenStore.readRefreshToken(_http.baseUrl());
     if (!stored) {
         _setState(SignedOut {});
         co_return;
@@ -253,6 +253,14 @@ void AuthController::_setRememberedEmail(std::optional<QString> value)
         return;
     _rememberedEmail = std::move(value);
     emit rememberedEmailChanged();
+}
+
+void AuthController::_setSignedOutNotice(const QString& value)
+{
+    if (value == _signedOutNotice)
+        return;
+    _signedOutNotice = value;
+    emit signedOutNoticeChanged();
 }
 
 void AuthController::_setAutoLoginValue(bool value)
