@@ -328,10 +328,10 @@ Item {
         function test_too_long_password_is_stopped_before_sending() {
             const card = createTemporaryObject(signUpComponent, root)
             settle()
-            const long = "a".repeat(1100)
+            const longPassword = "a".repeat(1100)
             find(card, "signupEmail").text = "bob@example.com"
-            find(card, "signupPassword").text = long
-            find(card, "signupConfirm").text = long
+            find(card, "signupPassword").text = longPassword
+            find(card, "signupConfirm").text = longPassword
             mouseClick(find(card, "signupSubmit"))
             compare(card.localError, "Passwords can have at most 1024 characters")
             compare(card.busy, false)
