@@ -29,6 +29,7 @@ namespace {
 
 KernelApiHttpClient* s_http = nullptr;
 SecureTokenStore* s_tokens = nullptr;
+AuthController* s_auth = nullptr;
 
 // A port on loopback where nothing listens.
 QString closedBaseUrl()
@@ -53,6 +54,7 @@ AuthController* registerSignInServices(std::shared_ptr<PreferencesStore> prefs, 
     s_http = &http;
     s_tokens = &tokens;
     static AuthController auth(api, config, http, session, tokens);
+    s_auth = &auth;
     auth.onStart();
 
     const char* uri = "Orvane.Services";
@@ -87,7 +89,7 @@ void stageAuth(const QString& stage)
 {
     if (stage.isEmpty())
         return;
-    auto& auth = ServiceRegistry::instance().find<AuthController>();
+    AuthController& auth = *s_auth;
     const QString kernel = s_http->baseUrl();
     if (stage == QLatin1String("serverDown") || stage == QLatin1String("loginDown")) {
         const QString down = closedBaseUrl();
@@ -115,7 +117,7 @@ void unstageAuth(const QString& stage)
 {
     if (stage.isEmpty())
         return;
-    auto& auth = ServiceRegistry::instance().find<AuthController>();
+    AuthController& auth = *s_auth;
     // Switching auto-login off ends a waiting restore; signing out clears the notice.
     auth.setAutoLogin(false);
     auth.setAutoLogin(true);
