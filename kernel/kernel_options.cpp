@@ -76,6 +76,8 @@ const QList<Flag>& flags()
             intField(&KernelOptions::dayTokenLimit, 1, 1'000'000'000'000LL) },
         { "month-token-limit", "TOKENS", "Monthly token quota per identity (default 20000000).",
             intField(&KernelOptions::monthTokenLimit, 1, 1'000'000'000'000LL) },
+        { "log-requests", "0|1", "Print one line per HTTP request (method, path and status, never a body) to standard error.",
+            intField(&KernelOptions::logRequests, 0, 1) },
         { "pace-ms", "MS", "Demo agent: milliseconds between streamed pieces (default 25; tests use 0).",
             intField(&KernelOptions::paceMs, 0, 10'000) },
         { "wechat-step-ms", "MS", "WeChat linking: delay between status steps (default 1500; 0 = at once).",

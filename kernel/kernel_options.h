@@ -39,6 +39,9 @@ struct KernelOptions {
     int faultUtf16Pieces = 0;
     int faultCloseCode = 0; // with faultCloseOnAuth: close with this code instead of dropping
 
+    // One line per HTTP request on standard error (method, path, status), for tests that count calls.
+    int logRequests = 0;
+
     bool tls() const { return !tlsCert.isEmpty(); }
 };
 

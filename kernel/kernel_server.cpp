@@ -104,6 +104,7 @@ QUrl KernelServer::start()
     _s->wechat = std::make_unique<WechatLinker>(ctx, *_s->hub);
     _s->dispatcher = std::make_unique<WsDispatcher>(ctx, *_s->hub, *_s->agent, *_s->wechat);
 
+    _s->router.setRequestLog(_options.logRequests != 0);
     _s->router.setAuthenticator([&ctx](const QHttpServerRequest& r) { return authenticateRequest(ctx, r); });
     addAuthRoutes(_s->router, ctx);
     addAccountRoutes(_s->router, ctx);

@@ -52,6 +52,6 @@ void PasswordHasher::verifyDummy(const QString& password) const { (void)verify(p
 bool PasswordHasher::meetsPolicy(const QString& password)
 {
     // Counted in characters (code points), not bytes or UTF-16 units.
-    const qsizetype length = password.toUcs4().size();
+    const qsizetype length = lengthOf(password);
     return length >= kMinLength && length <= kMaxLength;
 }

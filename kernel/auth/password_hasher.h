@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Argon2id password hashes in the library's encoded form ($argon2id$v=19$m=...,t=...,p=...$salt$hash).
@@ -14,6 +15,8 @@ public:
 
     // The password policy shared by sign-up, password change and administration.
     static bool meetsPolicy(const QString& password);
+    // In characters (code points), as the policy counts them.
+    static qsizetype lengthOf(const QString& password) { return password.toUcs4().size(); }
     static constexpr int kMinLength = 8;
     static constexpr int kMaxLength = 1024;
 

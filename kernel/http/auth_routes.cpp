@@ -202,9 +202,14 @@ QString validatedEmail(const QString& raw)
 
 void requirePasswordPolicy(const QString& password)
 {
-    if (!PasswordHasher::meetsPolicy(password))
+    if (PasswordHasher::meetsPolicy(password))
+        return;
+    // Say which end of the range was missed: a long password is not "too short".
+    if (PasswordHasher::lengthOf(password) > PasswordHasher::kMaxLength)
         throw ApiError(422, QStringLiteral("weak_password"),
-            QStringLiteral("Passwords need at least %1 characters").arg(PasswordHasher::kMinLength));
+            QStringLiteral("Passwords can have at most %1 characters").arg(PasswordHasher::kMaxLength));
+    throw ApiError(422, QStringLiteral("weak_password"),
+        QStringLiteral("Passwords need at least %1 characters").arg(PasswordHasher::kMinLength));
 }
 
 QString validatedDisplayName(const QString& name)

@@ -115,6 +115,9 @@ HttpReply HttpRouter::dispatch(const QHttpServerRequest& request) const
 void HttpRouter::serve(const QHttpServerRequest& request, QHttpServerResponder&& responder) const
 {
     const HttpReply reply = dispatch(request);
+    if (_logRequests)
+        std::fprintf(stderr, "[orvane-kernel] request %s %s %d\n", methodName(request.method()).toUtf8().constData(),
+            request.url().path().toUtf8().constData(), reply.status);
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
     responder.writeHeader("Content-Type", reply.contentType);
     responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));

@@ -20,6 +20,7 @@ public:
 
     void add(QHttpServerRequest::Method method, const QString& pattern, Access access, Handler handler);
     void setAuthenticator(Authenticator authenticator) { _authenticate = std::move(authenticator); }
+    void setRequestLog(bool on) { _logRequests = on; }
 
     // Answers the request through the responder; never throws.
     void serve(const QHttpServerRequest& request, QHttpServerResponder&& responder) const;
@@ -36,4 +37,5 @@ private:
 
     QList<Route> _routes;
     Authenticator _authenticate;
+    bool _logRequests = false;
 };

@@ -13,6 +13,9 @@
 #include "support/mini_http_server.h"
 #include "updates/application/updates_bindings.h"
 
+#include "support/wait_for.h"
+
+#include <QAccessible>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlContext>
@@ -43,8 +46,12 @@ class AuthRig : public QObject {
     Q_OBJECT
 public:
     QTemporaryDir dir;
-    // "ok", "refused" or "pendingDeletion" for /v1/auth/login; "ok" or "refused" for sign-up.
+    // "ok", "refused", "pendingDeletion" or "pendingDeletionThenDown" (the restore meets a
+    // failing server) for /v1/auth/login; "ok" or "refused" for sign-up; "ok", "down" or
+    // "revoked" for /v1/auth/refresh.
     QString loginMode = QStringLiteral("ok");
+    QString refreshMode = QStringLiteral("ok");
+    int refreshes = 0;
     QString signupMode = QStringLiteral("ok");
     QList<Json> logins;
     QList<Json> signups;
@@ -71,7 +78,36 @@ public:
         controller->onStart();
         logins.clear();
         signups.clear();
+        loginMode = signupMode = refreshMode = QStringLiteral("ok");
+        refreshes = 0;
+    }
+    // A start with a saved sign-in while the server fails.
+    Q_INVOKABLE void restartWithSavedSignInWhileDown()
+    {
+        session.writeAutoLogin(true);
+        logins.clear();
+        signups.clear();
         loginMode = signupMode = QStringLiteral("ok");
+        refreshes = 0;
+        waitForTask(tokens.writeRefreshToken(server.baseUrl(), QStringLiteral("rt-saved")));
+        refreshMode = QStringLiteral("down");
+        controller->onStart();
+    }
+    // The server ends the current sign-in; the next refresh finds out.
+    Q_INVOKABLE void endSignInAtServer()
+    {
+        refreshMode = QStringLiteral("revoked");
+        controller->refreshAccessToken();
+    }
+    Q_INVOKABLE void setRefreshMode(const QString& mode) { refreshMode = mode; }
+    Q_INVOKABLE int refreshCount() const { return refreshes; }
+    // What an assistive tool reads as the item's name once it attaches.
+    Q_INVOKABLE QString accessibleName(QObject* item) const
+    {
+        QAccessible::setActive(true);
+        QCoreApplication::processEvents();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item);
+        return iface ? iface->text(QAccessible::Name) : QStringLiteral("<no interface>");
     }
     Q_INVOKABLE void requestLogout() { controller->requestLogout(); }
     Q_INVOKABLE void setLoginMode(const QString& mode) { loginMode = mode; }
@@ -107,8 +143,11 @@ private:
         const Json body = r.body.isEmpty() ? Json::object() : Json::parse(r.body.toStdString(), nullptr, false);
         if (r.path == "/v1/auth/login") {
             logins << body;
-            if (loginMode == QLatin1String("pendingDeletion") && !body.value("restore", false))
+            const bool pending = loginMode.startsWith(QLatin1String("pendingDeletion"));
+            if (pending && !body.value("restore", false))
                 return envelope(423, "account_pending_deletion", "Account scheduled for deletion");
+            if (loginMode == QLatin1String("pendingDeletionThenDown"))
+                return envelope(503, "unavailable", "down");
             if (loginMode == QLatin1String("refused"))
                 return envelope(401, "auth.invalid_credentials", "Wrong account or password");
             return _signedIn();
@@ -119,6 +158,18 @@ private:
                 return envelope(409, "auth.email_taken", "That account already exists");
             return _signedIn();
         }
+        if (r.path == "/v1/auth/refresh") {
+            ++refreshes;
+            if (refreshMode == QLatin1String("down"))
+                return envelope(503, "unavailable", "down");
+            if (refreshMode == QLatin1String("revoked"))
+                return envelope(401, "auth.session_revoked", "This sign-in has ended; please sign in again");
+            Reply reply = _signedIn();
+            return reply;
+        }
+        if (r.path == "/v1/auth/me")
+            return jsonReply(200,
+                Json { { "id", "u1" }, { "email", "ada@example.com" }, { "role", "user" }, { "tenant_id", "t1" } });
         if (r.path == "/v1/auth/logout")
             return jsonReply(200, Json::object());
         return envelope(404, "not_found", "no route");

@@ -55,7 +55,6 @@ private slots:
     void restoresSessionFromKeyring()
     {
         auto prefs = std::make_shared<PreferencesStore>(_dir.filePath("restore.ini"));
-        waitForTask(SecureTokenStore(prefs).writeRefreshToken("rt-earlier-run"));
         MiniHttpServer server([](const Request& r) {
             if (r.path == "/v1/auth/refresh")
                 return Reply { 200, R"({"access_token":"at-fresh","refresh_token":"rt-next","expires_in":3600})", "application/json", false, {} };
@@ -63,6 +62,7 @@ private slots:
                 return Reply { 200, R"({"id":"u1","email":"a@b.c","role":"user","tenant_id":"t1"})", "application/json", false, {} };
             return Reply { 200, "{}", "application/json", false, {} };
         });
+        waitForTask(SecureTokenStore(prefs).writeRefreshToken(server.baseUrl(), "rt-earlier-run"));
 
         KernelApiHttpClient& http = AuthBindings::registerServices(KernelApiConfig(server.baseUrl()), prefs);
         auto& controller = ServiceRegistry::instance().find<AuthController>();
@@ -70,12 +70,12 @@ private slots:
         QCOMPARE(controller.stateKind(), AuthStateKind::signedIn);
         QCOMPARE(controller.identityEmail(), QStringLiteral("a@b.c"));
         QCOMPARE(server.requests()[0].body, QByteArray(R"({"refresh_token":"rt-earlier-run"})"));
-        QCOMPARE(waitForTask(ServiceRegistry::instance().find<SecureTokenStore>().readRefreshToken()),
+        QCOMPARE(waitForTask(ServiceRegistry::instance().find<SecureTokenStore>().readRefreshToken(server.baseUrl())),
             std::optional<QString>("rt-next"));
 
         waitForTask(http.getJson("/v1/sessions"));
         QCOMPARE(server.requests().last().headers.value("authorization"), QByteArray("Bearer at-fresh"));
-        waitForTask(ServiceRegistry::instance().find<SecureTokenStore>().clear());
+        waitForTask(ServiceRegistry::instance().find<SecureTokenStore>().clear(server.baseUrl()));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 
 using Reply = MiniHttpServer::Reply;
 using Request = MiniHttpServer::Request;
@@ -64,8 +65,9 @@ public:
     AuthSessionStore session { prefs };
     MemorySecretBackend* secrets = new MemorySecretBackend;
     QStringList storeWarnings;
+    // The scripted server stands for the built-in one, whose token keeps the plain key.
     SecureTokenStore tokens { prefs, std::unique_ptr<SecretBackend>(secrets),
-        [this](const QString& line) { storeWarnings << line; } };
+        [this](const QString& line) { storeWarnings << line; }, server.baseUrl() };
     FakeTimer* timer = new FakeTimer;
     const AppLocalizations* l10n = nullptr;
     AuthController controller { api, KernelApiConfig(server.baseUrl()), http, session, tokens,
@@ -298,9 +300,16 @@ private slots:
         QTest::addColumn<qint64>("expiresIn");
         QTest::addColumn<std::chrono::milliseconds>("delay");
         QTest::newRow("one hour") << qint64(3600) << std::chrono::milliseconds(3540s);
-        QTest::newRow("61 s") << qint64(61) << std::chrono::milliseconds(1s);
-        QTest::newRow("exactly the lead time") << qint64(60) << std::chrono::milliseconds(0);
-        QTest::newRow("30 s: at once") << qint64(30) << std::chrono::milliseconds(0);
+        // A token that lives about the lead time or less waits half its lifetime, not
+        // zero: refreshing "at once" after every success is a loop.
+        QTest::newRow("61 s") << qint64(61) << std::chrono::milliseconds(30500ms);
+        QTest::newRow("exactly the lead time") << qint64(60) << std::chrono::milliseconds(30s);
+        QTest::newRow("30 s") << qint64(30) << std::chrono::milliseconds(15s);
+        QTest::newRow("5 s: the retry delay at least") << qint64(5) << std::chrono::milliseconds(5s);
+        QTest::newRow("0 s") << qint64(0) << std::chrono::milliseconds(5s);
+        // Timers count in int milliseconds: longer lifetimes are clamped.
+        QTest::newRow("49.7 days") << qint64(4'295'028) << AuthController::kMaxRefreshDelay;
+        QTest::newRow("largest integer") << std::numeric_limits<qint64>::max() << AuthController::kMaxRefreshDelay;
     }
     void refreshIsScheduledAheadOfExpiry()
     {
@@ -311,13 +320,19 @@ private slots:
         QVERIFY(rig.timer->isActive());
         QCOMPARE(rig.timer->lastDelay(), delay);
 
-        // When the timer fires, the token is refreshed and the next shot follows the new expiry.
-        rig.routes["/v1/auth/refresh"] = [&](const Request&) { return rig.refreshReply(3600); };
-        const QString before = *rig.controller.currentToken();
-        rig.timer->fire();
-        QTRY_COMPARE(rig.kinds, QList<AuthStateKind>({ AuthStateKind::refreshing, AuthStateKind::signedIn }));
-        QVERIFY(*rig.controller.currentToken() != before);
-        QCOMPARE(rig.timer->lastDelay(), std::chrono::milliseconds(3540s));
+        // When the timer fires, the token is refreshed and the next shot follows the
+        // new expiry: with the same lifetime, the same wait again.
+        rig.routes["/v1/auth/refresh"] = [&](const Request&) { return rig.refreshReply(expiresIn); };
+        for (int round = 1; round <= 2; ++round) {
+            const QString before = *rig.controller.currentToken();
+            rig.timer->fire();
+            QTRY_COMPARE(rig.requestsTo("/v1/auth/refresh").size(), round);
+            QTRY_VERIFY(*rig.controller.currentToken() != before);
+            QCOMPARE(rig.timer->starts.size(), size_t(round + 1));
+            QCOMPARE(rig.timer->lastDelay(), delay);
+        }
+        QCOMPARE(rig.kinds, QList<AuthStateKind>({ AuthStateKind::refreshing, AuthStateKind::signedIn,
+                                AuthStateKind::refreshing, AuthStateKind::signedIn }));
     }
 
     // The product's timer: one shot, replaced by a new start, silenced by cancel.
@@ -339,6 +354,13 @@ private slots:
         timer.cancel();
         QTest::qWait(30);
         QCOMPARE(first, 0);
+
+        // Beyond what an int of milliseconds holds: waits, never fires at once.
+        timer.start(std::chrono::hours(24 * 60), [&] { ++first; });
+        QTest::qWait(30);
+        QVERIFY(timer.isActive());
+        QCOMPARE(first, 0);
+        timer.cancel();
     }
 
     // ---- refresh outcomes ------------------------------------------------------
@@ -373,16 +395,59 @@ private slots:
         QCOMPARE(events().last(), QStringLiteral("auth.refresh_error code=") + code);
     }
 
-    void transientFailureAtStartUpIsNotRetried()
+    // Start-up without the server: the saved sign-in stays, the failure is shown, and
+    // the restore is tried again (at once on request) until the server answers.
+    void unreachableServerAtStartUpKeepsTheSavedSignIn()
+    {
+        Rig& rig = *_rig;
+        const QString down = closedBaseUrl();
+        rig.http.setBaseUrl(down);
+        waitForTask(rig.tokens.writeRefreshToken(down, "rt-stored"));
+        rig.start();
+        QCOMPARE(rig.controller.state(), AuthState(SignedOut {}));
+        QCOMPARE(rig.controller.restoreError(), QStringLiteral("Can't reach the server. Check your connection."));
+        QCOMPARE(rig.controller.signedOutNotice(), QString());
+        QVERIFY(rig.timer->isActive());
+        QCOMPARE(rig.timer->lastDelay(), std::chrono::milliseconds(5s));
+        QCOMPARE(waitForTask(rig.tokens.readRefreshToken(down)), std::optional<QString>("rt-stored"));
+
+        rig.controller.retryRestore();
+        QTRY_COMPARE(events().size(), 2);
+        QCOMPARE(events(), QStringList(2, "auth.refresh_error code=kernel_api.unknown"));
+        QCOMPARE(rig.timer->lastDelay(), std::chrono::milliseconds(10s));
+
+        // Switching auto-login off ends the wait.
+        rig.controller.setAutoLogin(false);
+        QVERIFY(!rig.timer->isActive());
+        QCOMPARE(rig.controller.restoreError(), QString());
+        QCOMPARE(waitForTask(rig.tokens.readRefreshToken(down)), std::optional<QString>("rt-stored"));
+    }
+
+    void restoreRetriesWithGrowingDelayUntilTheServerAnswers()
     {
         Rig& rig = *_rig;
         rig.secrets->entries.insert(kTokenKey, "rt-stored");
-        rig.http.setBaseUrl(closedBaseUrl());
+        int failuresLeft = 6;
+        rig.routes["/v1/auth/refresh"] = [&](const Request&) {
+            return failuresLeft-- > 0 ? envelope(503, "unavailable", "down") : rig.refreshReply();
+        };
+        rig.routes["/v1/auth/me"] = [](const Request&) { return jsonReply(200, identityJson()); };
         rig.start();
-        QCOMPARE(rig.controller.state(), AuthState(SignedOut {}));
-        QVERIFY(!rig.timer->isActive());
-        QCOMPARE(rig.storedToken(), std::optional<QString>("rt-stored"));
-        QCOMPARE(events(), QStringList({ "auth.refresh_error code=kernel_api.unknown" }));
+        QCOMPARE(rig.controller.restoreError(), QStringLiteral("Something went wrong on the server. Try again."));
+        for (int i = 0; i < 5; ++i) {
+            rig.timer->fire();
+            QTRY_COMPARE(rig.requestsTo("/v1/auth/refresh").size(), i + 2);
+            QTRY_COMPARE(rig.timer->starts.size(), size_t(i + 2));
+        }
+        using ms = std::chrono::milliseconds;
+        QCOMPARE(rig.timer->starts, std::vector<ms>({ ms(5s), ms(10s), ms(20s), ms(40s), ms(60s), ms(60s) }));
+        QCOMPARE(rig.controller.stateKind(), AuthStateKind::signedOut);
+
+        rig.timer->fire();
+        QTRY_COMPARE(rig.controller.stateKind(), AuthStateKind::signedIn);
+        QCOMPARE(rig.controller.identityEmail(), QStringLiteral("ada@example.com"));
+        QCOMPARE(rig.controller.restoreError(), QString());
+        QCOMPARE(rig.timer->lastDelay(), std::chrono::milliseconds(3540s));
     }
 
     void rejectedRefreshSignsOut_data()
@@ -409,6 +474,41 @@ private slots:
         rig.routes["/v1/sessions"] = [](const Request&) { return jsonReply(200, Json::object()); };
         waitForTask(rig.http.getJson("/v1/sessions"));
         QVERIFY(!rig.requestsTo("/v1/sessions").first().headers.contains("authorization"));
+    }
+
+    // The sign-in page says why the server ended the sign-in, in the user's language.
+    void rejectedRefreshTellsWhy_data()
+    {
+        QTest::addColumn<bool>("zh");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("revoked") << false << "auth.session_revoked"
+                                 << "You were signed out on the server, for example after a password change or an account deletion. Please sign in again.";
+        QTest::newRow("revoked zh") << true << "auth.session_revoked" << "您已在服务器端被退出登录（例如密码已更改或账户已注销），请重新登录。";
+        QTest::newRow("expired") << false << "auth.refresh_token_expired" << "Your sign-in has expired. Please sign in again.";
+        QTest::newRow("expired zh") << true << "auth.refresh_token_expired" << "登录已过期，请重新登录。";
+        QTest::newRow("other") << false << "auth.invalid_refresh_token" << "You have been signed out. Please sign in again.";
+        QTest::newRow("other zh") << true << "auth.invalid_refresh_token" << "您已退出登录，请重新登录。";
+    }
+    void rejectedRefreshTellsWhy()
+    {
+        QFETCH(bool, zh);
+        QFETCH(QString, code);
+        QFETCH(QString, notice);
+        Rig& rig = *_rig;
+        rig.l10n = zh ? &AppLocalizations::chinese() : &AppLocalizations::english();
+        rig.signIn();
+        QCOMPARE(rig.controller.signedOutNotice(), QString());
+        rig.routes["/v1/auth/refresh"] = [&](const Request&) { return envelope(401, code, "The server's own words"); };
+        QSignalSpy changed(&rig.controller, &AuthController::signedOutNoticeChanged);
+        waitForTask(rig.controller.refreshAccessToken());
+        QCOMPARE(rig.controller.signedOutReason(), QStringLiteral("The server's own words"));
+        QCOMPARE(rig.controller.signedOutNotice(), notice);
+        QCOMPARE(changed.size(), 1);
+
+        // Signing in again clears it.
+        rig.signIn();
+        QCOMPARE(rig.controller.signedOutNotice(), QString());
     }
 
     void refreshWithoutStoredTokenChangesNothing()
@@ -545,6 +645,7 @@ private slots:
         QTest::newRow("server error") << false << 500 << QByteArray() << "Something went wrong on the server. Try again." << "auth.login_error code=kernel_api.unknown";
         QTest::newRow("server error zh") << true << 500 << QByteArray() << "服务器出现问题，请稍后重试。" << "auth.login_error code=kernel_api.unknown";
         QTest::newRow("unknown client error zh") << true << 400 << QByteArray() << "出现问题，请稍后重试。" << "auth.login_error code=kernel_api.unknown";
+        QTest::newRow("refused zh") << true << 401 << wrong << "邮箱或密码错误" << "auth.login_failed code=auth.invalid_credentials";
     }
     void loginFailuresShowTextAndStoreNothing()
     {
@@ -616,7 +717,8 @@ private slots:
         QCOMPARE(rig.kinds, QList<AuthStateKind>({ AuthStateKind::signedOut, AuthStateKind::signedIn }));
         QCOMPARE(rig.session.readRememberedEmail(), std::optional<QString>("ada@example.com"));
         QCOMPARE(rig.controller.rememberedEmailText(), QStringLiteral("ada@example.com"));
-        QCOMPARE(rig.timer->lastDelay(), std::chrono::milliseconds(0));
+        // A 30-second token: half its lifetime, not at once.
+        QCOMPARE(rig.timer->lastDelay(), std::chrono::milliseconds(15s));
         QCOMPARE(events(), QStringList({ "auth.signup_success identity_id=u1 tenant_id=t1" }));
     }
 
@@ -634,6 +736,11 @@ private slots:
         QTest::newRow("throttled zh") << true << 429 << "auth_throttled" << "请稍后再试" << "auth.signup_error";
         QTest::newRow("other auth code keeps server text") << false << 422 << "auth.weak_password" << "server says: too weak" << "auth.signup_failed";
         QTest::newRow("server error zh") << true << 500 << "internal" << "服务器出现问题，请稍后重试。" << "auth.signup_error";
+        // The kernel's own codes get the client's sentences, never its English words on a Chinese screen.
+        QTest::newRow("not an email") << false << 422 << "invalid_email" << "Enter a valid email address" << "auth.signup_error";
+        QTest::newRow("not an email zh") << true << 422 << "invalid_email" << "请输入有效的邮箱地址" << "auth.signup_error";
+        QTest::newRow("weak password") << false << 422 << "weak_password" << "Passwords need 8 to 1024 characters" << "auth.signup_error";
+        QTest::newRow("weak password zh") << true << 422 << "weak_password" << "密码长度须为 8 到 1024 个字符" << "auth.signup_error";
     }
     void signupErrorsInBothLanguages()
     {

@@ -1,6 +1,7 @@
 #include "auth/domain/auth_responses.h"
 #include "auth/domain/identity.h"
 #include "auth/domain/jwt_claims.h"
+#include "auth/domain/server_origin.h"
 #include "core/kernel_api/kernel_api_exception.h"
 
 #include <QtTest>
@@ -167,6 +168,25 @@ private slots:
         QVERIFY(identity.displayName.has_value());
         QVERIFY(identity.displayName->isEmpty());
         QCOMPARE(identity.tenantSlug, std::nullopt);
+    }
+    void serverOriginNamesOneServer_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("origin");
+        QTest::newRow("explicit port") << "http://127.0.0.1:8787" << "http://127.0.0.1:8787";
+        QTest::newRow("path, slash and case") << " HTTPS://Kernel.Example.COM:7443/v1/ " << "https://kernel.example.com:7443";
+        QTest::newRow("default https port") << "https://kernel.example.com" << "https://kernel.example.com:443";
+        QTest::newRow("default http port") << "http://kernel.example.com/" << "http://kernel.example.com:80";
+        QTest::newRow("ipv6") << "http://[::1]:9000" << "http://[::1]:9000";
+        QTest::newRow("other scheme") << "ftp://kernel.example.com" << "";
+        QTest::newRow("no host") << "kernel.example.com" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void serverOriginNamesOneServer()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, origin);
+        QCOMPARE(serverOrigin(url), origin);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "auth/data/secure_token_store.h"
 #include "auth_test_support.h"
 #include "core/kernel_api/kernel_api_http_client.h"
+#include "core/kernel_api/build_servers.h"
 #include "core/prefs/preferences_store.h"
 #include "support/mini_http_server.h"
 #include "support/wait_for.h"
@@ -17,6 +18,9 @@ using Request = MiniHttpServer::Request;
 
 // No session bus at all: the keyring cannot be reached. The sign-in must still work
 // for this run, nothing may be written in clear, and one line must say so.
+// The built-in server: its token keeps the key of earlier versions.
+const QString kServer = buildServers::secondServerBaseUrl();
+
 class TestSecureTokenStoreNoService : public QObject {
     Q_OBJECT
 
@@ -58,13 +62,13 @@ private slots:
         auto store = makeStore();
         QElapsedTimer clock;
         clock.start();
-        waitForTask(store->writeRefreshToken("rt-volatile-31d8"), 10000);
+        waitForTask(store->writeRefreshToken(kServer, "rt-volatile-31d8"), 10000);
         QVERIFY2(clock.elapsed() < 5000, "the keyring must fail fast, not hang");
         QVERIFY(!store->isPersistent());
-        QCOMPARE(waitForTask(store->readRefreshToken()), std::optional<QString>("rt-volatile-31d8"));
+        QCOMPARE(waitForTask(store->readRefreshToken(kServer)), std::optional<QString>("rt-volatile-31d8"));
 
-        waitForTask(store->writeRefreshToken("rt-volatile-77aa"));
-        QCOMPARE(waitForTask(store->readRefreshToken()), std::optional<QString>("rt-volatile-77aa"));
+        waitForTask(store->writeRefreshToken(kServer, "rt-volatile-77aa"));
+        QCOMPARE(waitForTask(store->readRefreshToken(kServer)), std::optional<QString>("rt-volatile-77aa"));
 
         QCOMPARE(_warnings.size(), 1);
         QVERIFY(_warnings[0].contains("will not survive a restart"));
@@ -72,31 +76,31 @@ private slots:
         QVERIFY(!prefsFile().contains("rt-volatile"));
 
         // A restart finds nothing.
-        QCOMPARE(waitForTask(makeStore()->readRefreshToken()), std::nullopt);
+        QCOMPARE(waitForTask(makeStore()->readRefreshToken(kServer)), std::nullopt);
     }
 
     void legacyTokenIsStillFoundAndReplaced()
     {
         _prefs->setString(SecureTokenStore::kKey, QStringLiteral("rt-legacy"));
         auto store = makeStore();
-        QCOMPARE(waitForTask(store->readRefreshToken()), std::optional<QString>("rt-legacy"));
-        waitForTask(store->writeRefreshToken("rt-rotated"));
+        QCOMPARE(waitForTask(store->readRefreshToken(kServer)), std::optional<QString>("rt-legacy"));
+        waitForTask(store->writeRefreshToken(kServer, "rt-rotated"));
         QVERIFY(!_prefs->contains(SecureTokenStore::kKey));
         QVERIFY(!prefsFile().contains("rt-"));
-        QCOMPARE(waitForTask(store->readRefreshToken()), std::optional<QString>("rt-rotated"));
+        QCOMPARE(waitForTask(store->readRefreshToken(kServer)), std::optional<QString>("rt-rotated"));
     }
 
     void clearForgetsTheMemoryCopyAndReportsTheKeyring()
     {
         auto store = makeStore();
-        waitForTask(store->writeRefreshToken("rt-volatile-c1"));
+        waitForTask(store->writeRefreshToken(kServer, "rt-volatile-c1"));
         try {
-            waitForTask(store->clear());
+            waitForTask(store->clear(kServer));
             QFAIL("expected the keyring failure to be reported");
         } catch (const SecureStoreException& e) {
             QVERIFY(!QString::fromUtf8(e.what()).contains("rt-volatile"));
         }
-        QCOMPARE(waitForTask(store->readRefreshToken()), std::nullopt);
+        QCOMPARE(waitForTask(store->readRefreshToken(kServer)), std::nullopt);
     }
 
     void signInWorksForThisRun()

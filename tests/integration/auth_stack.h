@@ -20,13 +20,16 @@
 // timer is a fake so that refreshes happen only when a test or a 401 asks.
 class AuthStack {
 public:
-    AuthStack(const QString& baseUrl, const QString& prefsPath, MemorySecretBackend* secrets = new MemorySecretBackend)
+    // builtInServer: the server whose token keeps the plain key; empty: this one.
+    AuthStack(const QString& baseUrl, const QString& prefsPath, MemorySecretBackend* secrets = new MemorySecretBackend,
+        const QString& builtInServer = QString())
         : prefs(std::make_shared<PreferencesStore>(prefsPath))
         , http(KernelApiConfig(baseUrl), [] { return std::optional<QString>(); })
         , api(http)
         , session(prefs)
         , secrets(secrets)
-        , tokens(prefs, std::unique_ptr<SecretBackend>(secrets), [this](const QString& line) { warnings << line; })
+        , tokens(prefs, std::unique_ptr<SecretBackend>(secrets), [this](const QString& line) { warnings << line; },
+              builtInServer.isEmpty() ? baseUrl : builtInServer)
         , timer(new FakeTimer)
         , controller(api, KernelApiConfig(baseUrl), http, session, tokens, nullptr, std::unique_ptr<OneShotTimer>(timer))
     {

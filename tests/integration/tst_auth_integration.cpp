@@ -172,6 +172,87 @@ private slots:
         QVERIFY(!waitForTask(c->controller.login(email, password, false)));
         QVERIFY(waitForTask(c->controller.login(email, newPassword, false)));
     }
+    // A saved sign-in belongs to the server that issued it: starting against another
+    // server sends it nowhere and keeps it for its own server.
+    void refreshTokenStaysWithItsServer()
+    {
+        const QStringList flags { "--pace-ms", "0", "--log-requests", "1" };
+        KernelProcess first;
+        KernelProcess second;
+        QVERIFY2(first.start(flags), qPrintable(first.error()));
+        QVERIFY2(second.start(flags), qPrintable(second.error()));
+        const QString prefsPath = _home.filePath(QUuid::createUuid().toString(QUuid::Id128) + ".ini");
+        // One keyring and one preferences file across the runs, as on one machine; the
+        // built-in server is neither kernel.
+        QMap<QString, QString> keyring;
+        auto run = [&](const KernelProcess& kernel) {
+            auto* secrets = new MemorySecretBackend;
+            secrets->entries = keyring;
+            return std::make_unique<AuthStack>(kernel.url().toString(), prefsPath, secrets, QStringLiteral("https://built-in.invalid:7443"));
+        };
+        const auto refreshesAt = [](const KernelProcess& kernel) { return kernel.standardError().count("request POST /v1/auth/refresh"); };
+        const QString email = uniqueEmail();
+
+        {
+            auto c = run(first);
+            QVERIFY(c->startAndSettle());
+            QVERIFY(waitForTask(c->controller.signup(std::nullopt, email, password)));
+            keyring = c->secrets->entries;
+        }
+        QCOMPARE(keyring.size(), 1);
+        {
+            auto c = run(second);
+            QVERIFY(c->startAndSettle());
+            QCOMPARE(c->controller.state(), AuthState(SignedOut {}));
+            // Each account lives on its own kernel.
+            QVERIFY(waitForTask(c->controller.signup(std::nullopt, email, password)));
+            QTRY_VERIFY(second.standardError().contains("request POST /v1/auth/signup 201"));
+            QCOMPARE(refreshesAt(second), 0);
+            keyring = c->secrets->entries;
+        }
+        QCOMPARE(keyring.size(), 2);
+        {
+            auto c = run(first);
+            QVERIFY(c->startAndSettle());
+            QCOMPARE(c->controller.stateKind(), AuthStateKindClass::signedIn);
+            QCOMPARE(c->controller.identityEmail(), email);
+        }
+        QTRY_COMPARE(refreshesAt(first), 1);
+        QVERIFY(first.standardError().contains("request POST /v1/auth/refresh 200"));
+        QCOMPARE(refreshesAt(second), 0);
+    }
+    // The kernel down at start-up: the saved sign-in is kept, the failure is shown, and
+    // the next retry after the kernel is back signs in.
+    void savedSignInWaitsForTheKernel()
+    {
+        KernelProcess kernel;
+        QVERIFY2(kernel.start({ "--pace-ms", "0" }), qPrintable(kernel.error()));
+        const QString prefsPath = _home.filePath(QUuid::createUuid().toString(QUuid::Id128) + ".ini");
+        const QString email = uniqueEmail();
+        QMap<QString, QString> keyring;
+        {
+            auto c = std::make_unique<AuthStack>(kernel.url().toString(), prefsPath);
+            QVERIFY(c->startAndSettle());
+            QVERIFY(waitForTask(c->controller.signup(std::nullopt, email, password)));
+            keyring = c->secrets->entries;
+        }
+        QVERIFY(kernel.stop());
+
+        auto* secrets = new MemorySecretBackend;
+        secrets->entries = keyring;
+        auto c = std::make_unique<AuthStack>(kernel.url().toString(), prefsPath, secrets);
+        QVERIFY(c->startAndSettle(20000));
+        QCOMPARE(c->controller.stateKind(), AuthStateKindClass::signedOut);
+        QCOMPARE(c->controller.restoreError(), QStringLiteral("Can't reach the server. Check your connection."));
+        QVERIFY(c->timer->isActive());
+        QCOMPARE(c->storedRefreshToken(), std::optional<QString>(keyring.value(QLatin1String(SecureTokenStore::kKey))));
+
+        QVERIFY2(kernel.restart(20000, true), qPrintable(kernel.error()));
+        c->timer->fire();
+        QTRY_COMPARE_WITH_TIMEOUT(c->controller.stateKind(), AuthStateKindClass::signedIn, 15000);
+        QCOMPARE(c->controller.identityEmail(), email);
+        QCOMPARE(c->controller.restoreError(), QString());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAuthIntegration)

@@ -102,6 +102,33 @@ private slots:
         QVERIFY(json::string(r.body["error"], "message").has_value());
     }
 
+    // The message names the limit that was missed, counted in characters.
+    void passwordLimitsAreNamed_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("7 characters") << QString(7, QLatin1Char('a')) << 422 << "Passwords need at least 8 characters";
+        QTest::newRow("1,100 characters") << QString(1100, QLatin1Char('a')) << 422 << "Passwords can have at most 1024 characters";
+        QTest::newRow("1,025 characters of four bytes") << QString::fromUcs4(std::u32string(1025, U'\U0001F600').data(), 1025) << 422
+                                                         << "Passwords can have at most 1024 characters";
+        QTest::newRow("1,024 characters") << QString(1024, QLatin1Char('a')) << 201 << "";
+        QTest::newRow("8 characters of four bytes") << QString::fromUcs4(std::u32string(8, U'\U0001F600').data(), 8) << 201 << "";
+    }
+    void passwordLimitsAreNamed()
+    {
+        QFETCH(QString, password);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const HttpResult r = _http.post(QStringLiteral("/v1/auth/signup"),
+            Json { { "email", toStd(uniqueEmail()) }, { "password", toStd(password) } });
+        QCOMPARE(r.status, status);
+        if (status == 422) {
+            QCOMPARE(r.errorCode(), QStringLiteral("weak_password"));
+            QCOMPARE(json::string(r.body["error"], "message"), std::optional<QString>(message));
+        }
+    }
+
     void secondSignUpWithSameEmailConflicts()
     {
         const QString email = uniqueEmail();

@@ -19,9 +19,27 @@
 #include "privacy/data/consent_store.h"
 #include "root_surface.h"
 
+#include "support/mini_http_server.h"
+#include "support/wait_for.h"
+
 #include <QQmlEngine>
+#include <QTcpServer>
 
 namespace {
+
+KernelApiHttpClient* s_http = nullptr;
+SecureTokenStore* s_tokens = nullptr;
+AuthController* s_auth = nullptr;
+
+// A port on loopback where nothing listens.
+QString closedBaseUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:") + QString::number(port);
+}
 
 // A signed-out auth controller with its secrets in memory, talking to the given
 // server, and the consent controller over the throwaway store (no consent given yet).
@@ -33,7 +51,10 @@ AuthController* registerSignInServices(std::shared_ptr<PreferencesStore> prefs, 
     static AuthApi api(http);
     static AuthSessionStore session(prefs);
     static SecureTokenStore tokens(prefs, std::make_unique<MemorySecretBackend>(), [](const QString&) { });
+    s_http = &http;
+    s_tokens = &tokens;
     static AuthController auth(api, config, http, session, tokens);
+    s_auth = &auth;
     auth.onStart();
 
     const char* uri = "Orvane.Services";
@@ -62,4 +83,43 @@ AuthController& registerScreenServices(std::shared_ptr<PreferencesStore> prefs, 
     UpdatesBindings::registerServices();
     ShellBindings::registerServices(prefs);
     return *auth;
+}
+
+void stageAuth(const QString& stage)
+{
+    if (stage.isEmpty())
+        return;
+    AuthController& auth = *s_auth;
+    const QString kernel = s_http->baseUrl();
+    if (stage == QLatin1String("serverDown") || stage == QLatin1String("loginDown")) {
+        const QString down = closedBaseUrl();
+        s_http->setBaseUrl(down);
+        if (stage == QLatin1String("serverDown")) {
+            waitForTask(s_tokens->writeRefreshToken(down, QStringLiteral("rt-screens")));
+            waitForTask(auth.refreshAccessToken());
+        } else {
+            waitForTask(auth.login(QStringLiteral("ada@example.com"), QStringLiteral("correct horse"), false));
+        }
+    } else if (stage == QLatin1String("serverEnded")) {
+        MiniHttpServer server([](const MiniHttpServer::Request&) {
+            return MiniHttpServer::Reply { 401,
+                R"({"error":{"code":"auth.session_revoked","message":"This sign-in has ended; please sign in again"}})",
+                "application/json", false, {} };
+        });
+        s_http->setBaseUrl(server.baseUrl());
+        waitForTask(s_tokens->writeRefreshToken(server.baseUrl(), QStringLiteral("rt-screens")));
+        waitForTask(auth.refreshAccessToken());
+    }
+    s_http->setBaseUrl(kernel);
+}
+
+void unstageAuth(const QString& stage)
+{
+    if (stage.isEmpty())
+        return;
+    AuthController& auth = *s_auth;
+    // Switching auto-login off ends a waiting restore; signing out clears the notice.
+    auth.setAutoLogin(false);
+    auth.setAutoLogin(true);
+    waitForTask(auth.logout());
 }

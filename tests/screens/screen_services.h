@@ -11,3 +11,11 @@ class PreferencesStore;
 // server at serverUrl (the reference kernel the tool starts). Screen teams add
 // their rows here.
 AuthController& registerScreenServices(std::shared_ptr<PreferencesStore> prefs, const QString& serverUrl);
+
+// Puts the (signed-out) auth controller into the state a shot shows, with its texts
+// in the current language: "serverDown" (a saved sign-in waits for a server that
+// cannot be reached), "serverEnded" (the server ended the sign-in), "loginDown" (a
+// sign-in met an unreachable server). An empty stage leaves it alone.
+void stageAuth(const QString& stage);
+// Ends whatever stageAuth started.
+void unstageAuth(const QString& stage);

@@ -145,6 +145,7 @@ int main(int argc, char* argv[])
         const QJsonArray langs = shot.value(QStringLiteral("languages")).toArray({ QStringLiteral("en"), QStringLiteral("zh") });
         const int settleMs = shot.value(QStringLiteral("settleMs")).toInt(700);
         const bool signedIn = shot.value(QStringLiteral("signedIn")).toBool(false);
+        const QString stage = shot.value(QStringLiteral("authStage")).toString();
         if (!cli.isSet(listOption) && !ensureSignedIn(auth, signedIn)) {
             std::fprintf(stderr, "[screens] could not sign %s for %s\n", signedIn ? "in" : "out", qPrintable(name));
             return 1;
@@ -165,6 +166,7 @@ int main(int argc, char* argv[])
                     window->resize(w, h);
                     window->setProperty("dark", theme.toString() == QLatin1String("dark"));
                     language.apply(lang.toString(), engine);
+                    stageAuth(stage);
                     window->setProperty("shotSource", source);
                     wait(settleMs);
                     const QImage image = window->grabWindow();
@@ -174,6 +176,8 @@ int main(int argc, char* argv[])
                     }
                     std::printf("%s\n", qPrintable(out.filePath(file)));
                     ++written;
+                    window->setProperty("shotSource", QUrl());
+                    unstageAuth(stage);
                 }
             }
         }

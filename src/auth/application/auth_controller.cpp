@@ -1,58 +1,14 @@
 #include "auth/application/auth_controller.h"
 
-#include "auth/data/auth_api.h"
 #include "auth/data/auth_session_store.h"
 #include "auth/data/secure_token_store.h"
-#include "auth/domain/jwt_claims.h"
-#include "core/kernel_api/humanize_kernel_error.h"
-#include "core/kernel_api/kernel_api_exception.h"
 #include "core/kernel_api/kernel_api_http_client.h"
 #include "core/logging/debug_print.h"
-#include "core/logging/orvane_logger.h"
-#include "core/prefs/preferences_store.h"
 #include "l10n/localization_scope.h"
 
-#include <QCoroSignal>
-
-// One refresh that several callers wait for.
-class RefreshFlight : public QObject {
-    Q_OBJECT
-public:
-    std::optional<RefreshOutcome> outcome;
-signals:
-    void done();
-};
-
-// Keeps `busy` raised for the lifetime of one sign-in or sign-up, however it ends.
-class BusyScope {
-public:
-    explicit BusyScope(AuthController* c)
-        : _c(c)
-    {
-        if (_c->_busyCount++ == 0)
-            emit _c->busyChanged();
-    }
-    ~BusyScope()
-    {
-        if (--_c->_busyCount == 0)
-            emit _c->busyChanged();
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    AuthController* _c;
-};
+#include <functional>
 
 namespace {
-
-const QString kUnknownCode = QStringLiteral("kernel_api.unknown");
-const QString kRotationRace = QStringLiteral("refresh_rotation_race");
-const QString kNoRefreshToken = QStringLiteral("no_refresh_token");
-const QString kBootIdentityFetchFailed = QStringLiteral("boot_identity_fetch_failed");
-const QString kJwtParseFailed = QStringLiteral("jwt_parse_failed");
-
-QString codeOf(const KernelApiException& e) { return e.envelope() ? e.envelope()->code : kUnknownCode; }
 
 // Sets a flag for the lifetime of a scope, also when the scope is left by an exception.
 class BootingScope {
@@ -116,7 +72,7 @@ QCoro::Task<void> AuthController::_restore()
         _setState(SignedOut {});
         co_return;
     }
-    const std::optional<QString> stored = co_await _tokenStore.readRefreshToken();
+    const std::optional<QString> stored = co_await _tokenStore.readRefreshToken(_http.baseUrl());
     if (!stored) {
         _setState(SignedOut {});
         co_return;
@@ -200,293 +156,6 @@ const AppLocalizations& AuthController::_l() const
 {
     const AppLocalizations* l10n = _localizations ? _localizations() : nullptr;
     return l10n ? *l10n : AppLocalizations::english();
-}
-
-// ---- sign-in, sign-up, sign-out -------------------------------------------------
-
-QCoro::Task<bool> AuthController::login(QString email, QString password, bool rememberEmail, bool restore)
-{
-    BusyScope busy(this);
-    _setError(std::nullopt);
-    _setPendingDeletion(std::nullopt);
-    try {
-        const AuthLoginResponse response = co_await _api.login(email, password, restore);
-        co_await _tokenStore.writeRefreshToken(response.refreshToken);
-        _http.setAccessToken(response.accessToken);
-
-        const std::optional<QString> remembered = rememberEmail && !email.isEmpty() ? std::optional(email) : std::nullopt;
-        _sessionStore.writeRememberedEmail(remembered);
-        _setRememberedEmail(remembered);
-
-        _setState(SignedIn { response.identity, response.accessToken });
-        _scheduleRefresh(response.expiresIn, std::nullopt);
-        OrvaneLogger::root().info(QStringLiteral("auth.login_success"),
-            { { QStringLiteral("identity_id"), response.identity.id },
-                { QStringLiteral("tenant_id"), response.identity.tenantId } });
-        co_return true;
-    } catch (const AuthException& e) {
-        _setError(humanizeKernelError(e, &_l()));
-        OrvaneLogger::root().warn(QStringLiteral("auth.login_failed"), { { QStringLiteral("code"), codeOf(e) } });
-    } catch (const ClientErrorException& e) {
-        if (e.statusCode() == 423) {
-            // The sign-in card offers to restore the account; no error text.
-            _setPendingDeletion(QString());
-            OrvaneLogger::root().warn(QStringLiteral("auth.login_pending_deletion"));
-        } else {
-            _setError(humanizeKernelError(e, &_l()));
-            OrvaneLogger::root().warn(QStringLiteral("auth.login_error"), { { QStringLiteral("code"), codeOf(e) } });
-        }
-    } catch (const KernelApiException& e) {
-        _setError(humanizeKernelError(e, &_l()));
-        OrvaneLogger::root().warn(QStringLiteral("auth.login_error"), { { QStringLiteral("code"), codeOf(e) } });
-    }
-    co_return false;
-}
-
-QCoro::Task<bool> AuthController::signup(std::optional<QString> displayName, QString email, QString password)
-{
-    BusyScope busy(this);
-    _setError(std::nullopt);
-    try {
-        const AuthLoginResponse response = co_await _api.signup(displayName, email, password);
-        co_await _tokenStore.writeRefreshToken(response.refreshToken);
-        _http.setAccessToken(response.accessToken);
-        _sessionStore.writeRememberedEmail(email);
-        _setRememberedEmail(email.isEmpty() ? std::nullopt : std::optional(email));
-
-        _setState(SignedIn { response.identity, response.accessToken });
-        _scheduleRefresh(response.expiresIn, std::nullopt);
-        OrvaneLogger::root().info(QStringLiteral("auth.signup_success"),
-            { { QStringLiteral("identity_id"), response.identity.id },
-                { QStringLiteral("tenant_id"), response.identity.tenantId } });
-        co_return true;
-    } catch (const AuthException& e) {
-        _setError(_localizedAuthError(e));
-        OrvaneLogger::root().warn(QStringLiteral("auth.signup_failed"), { { QStringLiteral("code"), codeOf(e) } });
-    } catch (const KernelApiException& e) {
-        _setError(_localizedAuthError(e));
-        OrvaneLogger::root().warn(QStringLiteral("auth.signup_error"), { { QStringLiteral("code"), codeOf(e) } });
-    }
-    co_return false;
-}
-
-QString AuthController::_localizedAuthError(const KernelApiException& error) const
-{
-    const QString code = codeOf(error);
-    if (code == QLatin1String("email_already_registered"))
-        return _l().pick(QStringLiteral("This email is already registered"), QStringLiteral("该邮箱已注册"));
-    if (code == QLatin1String("rate_limited") || code == QLatin1String("auth_throttled"))
-        return _l().pick(QStringLiteral("Too many attempts. Please try again later."), QStringLiteral("请稍后再试"));
-    return humanizeKernelError(error, &_l());
-}
-
-QCoro::Task<void> AuthController::logout()
-{
-    _refreshTimer->cancel();
-    ++_signOutEpoch;
-    _http.setAccessToken(std::nullopt);
-    _setState(SignedOut {});
-    // The refresh token goes with the sign-out so that the kernel ends the sign-in;
-    // without it the token would stay valid at the kernel after sign-out.
-    std::optional<QString> refreshToken;
-    try {
-        refreshToken = co_await _tokenStore.readRefreshToken();
-    } catch (const std::exception&) {
-        // Unreadable: the sign-out still goes out, without it.
-    }
-    co_await _clearTokenStore();
-    // Sent without a bearer token: it was cleared above.
-    try {
-        co_await _api.logout(refreshToken);
-    } catch (const KernelApiException& e) {
-        OrvaneLogger::root().info(QStringLiteral("auth.logout_remote_failed"), { { QStringLiteral("code"), codeOf(e) } });
-    }
-}
-
-QCoro::Task<void> AuthController::_clearTokenStore()
-{
-    try {
-        co_await _tokenStore.clear();
-    } catch (const SecureStoreException& e) {
-        debugPrint(QStringLiteral("[auth] ") + QString::fromUtf8(e.what()));
-    } catch (const PreferencesError& e) {
-        debugPrint(QStringLiteral("[auth] ") + QString::fromUtf8(e.what()));
-    }
-}
-
-void AuthController::setAutoLogin(bool value)
-{
-    _setAutoLoginValue(value);
-    try {
-        _sessionStore.writeAutoLogin(value);
-    } catch (const PreferencesError& e) {
-        debugPrint(QStringLiteral("[auth] could not save the auto-login choice: ") + QString::fromUtf8(e.what()));
-    }
-}
-
-// ---- refresh --------------------------------------------------------------------
-
-QCoro::Task<RefreshOutcome> AuthController::refreshAccessToken()
-{
-    std::shared_ptr<RefreshFlight> flight = _inFlight;
-    if (!flight) {
-        flight = std::make_shared<RefreshFlight>();
-        _inFlight = flight;
-        _fly(flight);
-    }
-    if (!flight->outcome)
-        co_await qCoro(flight.get(), &RefreshFlight::done);
-    // A copy: co_return of a non-const lvalue moves from it, and the other callers
-    // still read this outcome.
-    const RefreshOutcome outcome = *flight->outcome;
-    co_return outcome;
-}
-
-QCoro::Task<void> AuthController::_fly(std::shared_ptr<RefreshFlight> flight)
-{
-    RefreshOutcome outcome = RefreshTransientError {};
-    try {
-        outcome = co_await _runRefresh();
-    } catch (...) {
-        // _runRefresh turns every failure into an outcome; nothing should get here.
-    }
-    flight->outcome = outcome;
-    if (_inFlight == flight)
-        _inFlight.reset();
-    emit flight->done();
-}
-
-QCoro::Task<std::optional<QString>> AuthController::_refreshFromStored()
-{
-    const RefreshOutcome outcome = co_await refreshAccessToken();
-    if (const auto* ok = std::get_if<RefreshOk>(&outcome))
-        co_return ok->accessToken;
-    co_return std::nullopt;
-}
-
-QCoro::Task<RefreshOutcome> AuthController::_runRefresh()
-{
-    const AuthState start = _state;
-    const AuthStateKind a = authStateKind(start);
-    const quint64 epoch = _signOutEpoch;
-    const RefreshOutcome signedOutMeanwhile = RefreshAuthRejected { kNoRefreshToken };
-
-    enum class Failure { none, auth, kernel, other } failure = Failure::none;
-    QString code;
-    QString message;
-    int status = 0;
-
-    try {
-        const std::optional<QString> stored = co_await _tokenStore.readRefreshToken();
-        if (!stored)
-            co_return RefreshAuthRejected { kNoRefreshToken };
-        if (_signedOutSince(epoch))
-            co_return signedOutMeanwhile;
-        if (const auto* signedIn = std::get_if<SignedIn>(&_state); signedIn && a == AuthStateKind::signedIn)
-            _setState(Refreshing { *signedIn });
-
-        const AuthRefreshResponse response = co_await _api.refresh(*stored);
-        if (_signedOutSince(epoch))
-            co_return signedOutMeanwhile;
-        co_await _tokenStore.writeRefreshToken(response.refreshToken);
-        if (_signedOutSince(epoch)) {
-            // The sign-out's clear may have run before this write landed.
-            co_await _clearTokenStore();
-            co_return signedOutMeanwhile;
-        }
-        _http.setAccessToken(response.accessToken);
-
-        Identity identity;
-        if (a == AuthStateKind::signedIn || a == AuthStateKind::refreshing) {
-            identity = signedInOf(start)->identity;
-        } else {
-            // Start-up: nobody has told us who we are yet.
-            const std::optional<Identity> fetched = co_await _fetchIdentityForBootRefresh(response.accessToken);
-            if (!fetched)
-                co_return RefreshAuthRejected { kBootIdentityFetchFailed };
-            if (_signedOutSince(epoch))
-                co_return signedOutMeanwhile;
-            identity = *fetched;
-        }
-
-        _setState(SignedIn { identity, response.accessToken });
-        _scheduleRefresh(response.expiresIn, std::nullopt);
-        OrvaneLogger::root().info(QStringLiteral("auth.refresh_ok"));
-        co_return RefreshOk { response.accessToken };
-    } catch (const AuthException& e) {
-        failure = Failure::auth;
-        code = codeOf(e);
-        message = e.message();
-        status = e.statusCode().value_or(0);
-    } catch (const KernelApiException& e) {
-        failure = Failure::kernel;
-        code = codeOf(e);
-    } catch (...) {
-        failure = Failure::other;
-    }
-
-    if (failure == Failure::auth && code != kRotationRace && (status == 401 || status == 403)) {
-        OrvaneLogger::root().warn(QStringLiteral("auth.refresh_rejected"), { { QStringLiteral("code"), code } });
-        co_await _clearTokenStore();
-        _http.setAccessToken(std::nullopt);
-        _setState(SignedOut { message });
-        co_return RefreshAuthRejected { QStringLiteral("http_") + QString::number(status) };
-    }
-
-    if (failure == Failure::auth) {
-        // The rotation race or another status: the session is still good.
-        OrvaneLogger::root().warn(QStringLiteral("auth.refresh_error"), { { QStringLiteral("code"), code } });
-        if (_signedOutSince(epoch))
-            co_return RefreshTransientError {};
-        if (const auto* refreshing = std::get_if<Refreshing>(&_state))
-            _setState(refreshing->previous);
-        _scheduleRefresh(0, _config.minRefreshDelay());
-        co_return RefreshTransientError {};
-    }
-
-    if (failure == Failure::kernel) {
-        OrvaneLogger::root().warn(QStringLiteral("auth.refresh_error"), { { QStringLiteral("code"), code } });
-        if ((a == AuthStateKind::signedIn || a == AuthStateKind::refreshing) && !_signedOutSince(epoch)) {
-            _setState(*signedInOf(start));
-            _scheduleRefresh(0, _config.minRefreshDelay());
-        }
-        co_return RefreshTransientError {};
-    }
-
-    co_return RefreshTransientError {};
-}
-
-QCoro::Task<std::optional<Identity>> AuthController::_fetchIdentityForBootRefresh(QString accessToken)
-{
-    try {
-        co_return co_await _api.fetchMe();
-    } catch (const KernelApiException&) {
-        // Fall back to what the token itself says.
-    }
-    if (const std::optional<JwtClaims> claims = JwtClaims::tryDecode(accessToken))
-        co_return claims->toTransientIdentity();
-
-    co_await _clearTokenStore();
-    _http.setAccessToken(std::nullopt);
-    _setState(SignedOut { kJwtParseFailed });
-    co_return std::nullopt;
-}
-
-void AuthController::_scheduleRefresh(qint64 expiresInSeconds, std::optional<std::chrono::milliseconds> floor)
-{
-    using namespace std::chrono;
-    _refreshTimer->cancel();
-    const milliseconds expiresIn = seconds(std::max<qint64>(expiresInSeconds, 0));
-    milliseconds delay = expiresIn > _config.refreshLeadTime() ? expiresIn - _config.refreshLeadTime() : milliseconds(0);
-    if (floor && delay < _config.minRefreshDelay())
-        delay = *floor;
-    _refreshTimer->start(delay, [this] { _onRefreshTimer(); });
-}
-
-void AuthController::_onRefreshTimer()
-{
-    // refreshAccessToken never throws, so the detached task cannot lose an exception.
-    _refreshFromStored();
 }
 
 // ---- view entry points ----------------------------------------------------------
@@ -586,6 +255,14 @@ void AuthController::_setRememberedEmail(std::optional<QString> value)
     emit rememberedEmailChanged();
 }
 
+void AuthController::_setSignedOutNotice(const QString& value)
+{
+    if (value == _signedOutNotice)
+        return;
+    _signedOutNotice = value;
+    emit signedOutNoticeChanged();
+}
+
 void AuthController::_setAutoLoginValue(bool value)
 {
     if (value == _autoLogin)
@@ -594,4 +271,3 @@ void AuthController::_setAutoLoginValue(bool value)
     emit autoLoginChanged();
 }
 
-#include "auth_controller.moc"

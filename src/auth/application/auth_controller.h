@@ -44,8 +44,19 @@ class AuthController : public QObject, public Lifecycle {
     Q_PROPERTY(bool pendingDeletion READ isPendingDeletion NOTIFY pendingDeletionChanged)
     Q_PROPERTY(QString rememberedEmail READ rememberedEmailText NOTIFY rememberedEmailChanged)
     Q_PROPERTY(bool autoLogin READ autoLogin WRITE setAutoLogin NOTIFY autoLoginChanged)
+    // Why the server ended the sign-in, ready to show on the sign-in page; empty otherwise.
+    Q_PROPERTY(QString signedOutNotice READ signedOutNotice NOTIFY signedOutNoticeChanged)
+    // Set while a saved sign-in waits for an unreachable server: the failure, ready to
+    // show. The restore is retried with a growing delay until the server answers.
+    Q_PROPERTY(QString restoreError READ restoreError NOTIFY restoreErrorChanged)
+    Q_PROPERTY(int passwordMaxLength READ passwordMaxLength CONSTANT)
 
 public:
+    // The longest refresh delay: timers count in int milliseconds (about 24.8 days).
+    static constexpr std::chrono::milliseconds kMaxRefreshDelay = std::chrono::hours(24 * 24);
+    // The longest wait between two attempts to restore a saved sign-in.
+    static constexpr std::chrono::milliseconds kMaxRestoreRetryDelay = std::chrono::seconds(60);
+
     AuthController(AuthApi& api, KernelApiConfig config, KernelApiHttpClient& http, AuthSessionStore& sessionStore,
         SecureTokenStore& tokenStore, LocalizationsProvider localizations = nullptr,
         std::unique_ptr<OneShotTimer> refreshTimer = nullptr, QObject* parent = nullptr);
@@ -77,6 +88,9 @@ public:
     const std::optional<QString>& rememberedEmail() const { return _rememberedEmail; }
     QString rememberedEmailText() const { return _rememberedEmail.value_or(QString()); }
     bool autoLogin() const { return _autoLogin; }
+    QString signedOutNotice() const { return _signedOutNotice; }
+    QString restoreError() const { return _restoreError; }
+    static int passwordMaxLength();
 
     // Yields true on success; server failures yield false and set `error` (or
     // `pendingDeletion` for an account scheduled for deletion).
@@ -96,6 +110,10 @@ public:
     Q_INVOKABLE void requestSignup(const QString& displayName, const QString& email, const QString& password);
     Q_INVOKABLE void requestLogout();
     Q_INVOKABLE void clearPendingDeletion();
+    // Tries the waiting restore now instead of at its next retry.
+    Q_INVOKABLE void retryRestore();
+    // Longer than any server takes; checked before a sign-up is sent.
+    Q_INVOKABLE bool passwordTooLong(const QString& password) const;
 
     QString _localizedAuthError(const KernelApiException& error) const;
 
@@ -107,6 +125,8 @@ signals:
     void pendingDeletionChanged();
     void rememberedEmailChanged();
     void autoLoginChanged();
+    void signedOutNoticeChanged();
+    void restoreErrorChanged();
     void loginFinished(bool success);
     void signupFinished(bool success);
     void logoutFinished();
@@ -121,10 +141,14 @@ private:
     QCoro::Task<std::optional<QString>> _refreshFromStored();
     QCoro::Task<void> _fly(std::shared_ptr<RefreshFlight> flight);
     QCoro::Task<RefreshOutcome> _runRefresh();
-    QCoro::Task<std::optional<Identity>> _fetchIdentityForBootRefresh(QString accessToken);
+    QCoro::Task<std::optional<Identity>> _fetchIdentityForBootRefresh(QString server, QString accessToken);
     void _scheduleRefresh(qint64 expiresInSeconds, std::optional<std::chrono::milliseconds> floor);
     void _onRefreshTimer();
-    QCoro::Task<void> _clearTokenStore();
+    // Start-up could not reach the server: keep the saved sign-in and try again later.
+    void _scheduleRestoreRetry(const QString& failure);
+    void _stopRestoreRetry();
+    QString _sessionEndedText(const QString& code) const;
+    QCoro::Task<void> _clearTokenStore(QString server);
     bool _signedOutSince(quint64 epoch) const { return _signOutEpoch != epoch; }
 
     QCoro::Task<void> _loginForView(QString email, QString password, bool rememberEmail, bool restore);
@@ -137,6 +161,7 @@ private:
     void _setPendingDeletion(std::optional<QString> value);
     void _setRememberedEmail(std::optional<QString> value);
     void _setAutoLoginValue(bool value);
+    void _setSignedOutNotice(const QString& value);
 
     AuthApi& _api;
     KernelApiConfig _config;
@@ -153,6 +178,11 @@ private:
     std::optional<QString> _pendingDeletion;
     std::optional<QString> _rememberedEmail;
     bool _autoLogin = true;
+    QString _signedOutNotice;
+    // The server that issued the current sign-in (a base URL); empty when signed out.
+    QString _sessionServer;
+    QString _restoreError;
+    int _restoreRetries = 0;
 
     std::shared_ptr<RefreshFlight> _inFlight;
     // Bumped by every sign-out, so that a refresh that was already under way when

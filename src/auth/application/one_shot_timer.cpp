@@ -1,5 +1,8 @@
 #include "auth/application/one_shot_timer.h"
 
+#include <algorithm>
+#include <limits>
+
 QtOneShotTimer::QtOneShotTimer()
 {
     _timer.setSingleShot(true);
@@ -16,7 +19,9 @@ QtOneShotTimer::QtOneShotTimer()
 void QtOneShotTimer::start(std::chrono::milliseconds delay, std::function<void()> onTimeout)
 {
     _onTimeout = std::move(onTimeout);
-    _timer.start(delay);
+    // QTimer takes int milliseconds; a longer delay would wrap around to a negative one.
+    constexpr std::chrono::milliseconds longest(std::numeric_limits<int>::max());
+    _timer.start(std::clamp(delay, std::chrono::milliseconds(0), longest));
 }
 
 void QtOneShotTimer::cancel()

@@ -12,6 +12,8 @@ Rectangle {
     property var restoreAction: null
     property var cancelAction: null
     property bool busy: false
+    // Why the last restore failed, from the caller; empty when there is nothing to say.
+    property string errorText: ""
 
     color: OrvaneTheme.components.scaffoldBackground
 
@@ -41,6 +43,17 @@ Rectangle {
             Layout.topMargin: 12
             text: qsTr("Your account is scheduled for deletion and will be permanently removed when the grace period ends. Do you want to restore it?")
             color: OrvaneTheme.tokens.inkMuted
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        OrvaneText {
+            objectName: "restoreError"
+            Layout.fillWidth: true
+            Layout.topMargin: 16
+            visible: page.errorText.length > 0
+            text: page.errorText
+            textFormat: Text.PlainText
+            color: OrvaneTheme.tokens.danger
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }

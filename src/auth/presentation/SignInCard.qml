@@ -17,6 +17,8 @@ OrvaneGlassPanel {
     // Set once when the card starts; later changes of the stored e-mail do not move it.
     property bool rememberMe: false
     property bool busy: false
+    // A form left incomplete; checked here, before anything is sent.
+    property string localError: ""
     // What the card is waiting for: "" (nothing), "login" or "restore".
     property string _waiting: ""
     property var _restoreResolve: null
@@ -43,6 +45,15 @@ OrvaneGlassPanel {
     function _submit() {
         if (busy)
             return
+        if (emailField.text.trim().length === 0) {
+            localError = qsTr("Enter your account")
+            return
+        }
+        if (passwordField.text.length === 0) {
+            localError = qsTr("Enter your password")
+            return
+        }
+        localError = ""
         busy = true
         _credentials = { email: emailField.text.trim(), password: passwordField.text, remember: rememberMe }
         _waiting = "login"
@@ -119,6 +130,7 @@ OrvaneGlassPanel {
             AccountRestorePage {
                 anchors.fill: parent
                 focus: true
+                errorText: AuthController.error
                 restoreAction: card._restore
                 cancelAction: function () { popup.close() }
             }
@@ -141,6 +153,19 @@ OrvaneGlassPanel {
             text: qsTr("Continue to your workbench.")
             color: OrvaneTheme.tokens.inkMuted
             wrapMode: Text.Wrap
+        }
+
+        // A saved sign-in waiting for the server, else why the server ended the last one.
+        SignInNotice {
+            objectName: "signInNotice"
+            Layout.fillWidth: true
+            Layout.topMargin: visible ? 14 : 0
+            text: AuthController.restoreError.length > 0
+                  ? AuthController.restoreError + " " + qsTr("Your saved sign-in is kept: you will be signed in as soon as the server answers.")
+                  : AuthController.signedOutNotice
+            actionLabel: AuthController.restoreError.length > 0 ? qsTr("Retry now") : ""
+            actionIdentifier: "signInRetry"
+            onActionTriggered: AuthController.retryRestore()
         }
 
         OrvaneTextField {
@@ -188,7 +213,8 @@ OrvaneGlassPanel {
             objectName: "loginError"
             Layout.fillWidth: true
             Layout.topMargin: 6
-            text: AuthController.error.length > 0 ? AuthController.error : null
+            text: card.localError.length > 0 ? card.localError
+                : AuthController.error.length > 0 ? AuthController.error : null
         }
 
         LoginCtaButton {

@@ -33,6 +33,10 @@ OrvaneGlassPanel {
             localError = qsTr("Passwords don't match")
             return
         }
+        if (AuthController.passwordTooLong(passwordField.text)) {
+            localError = qsTr("Passwords can have at most %1 characters").arg(AuthController.passwordMaxLength)
+            return
+        }
         localError = ""
         busy = true
         AuthController.requestSignup(nameField.text.trim(), account, passwordField.text)

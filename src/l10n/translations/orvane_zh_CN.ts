@@ -112,6 +112,22 @@
         <source>No account? Sign up</source>
         <translation>没有账号？注册</translation>
     </message>
+    <message>
+        <source>Enter your account</source>
+        <translation>请输入账户</translation>
+    </message>
+    <message>
+        <source>Enter your password</source>
+        <translation>请输入密码</translation>
+    </message>
+    <message>
+        <source>Your saved sign-in is kept: you will be signed in as soon as the server answers.</source>
+        <translation>已保存的登录信息仍然保留：服务器恢复响应后将自动登录。</translation>
+    </message>
+    <message>
+        <source>Retry now</source>
+        <translation>立即重试</translation>
+    </message>
 </context>
 <context>
     <name>SignUpCard</name>
@@ -158,6 +174,10 @@
     <message>
         <source>Passwords don&apos;t match</source>
         <translation>两次输入的密码不一致</translation>
+    </message>
+    <message>
+        <source>Passwords can have at most %1 characters</source>
+        <translation>密码最多 %1 个字符</translation>
     </message>
 </context>
 <context>

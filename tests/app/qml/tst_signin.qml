@@ -131,6 +131,95 @@ Item {
             tryVerify(() => !AuthController.signedIn, 5000)
         }
 
+        function test_empty_fields_are_checked_before_sending_data() {
+            return [
+                { tag: "both empty", email: "", password: "", message: "Enter your account" },
+                { tag: "blank account", email: "   ", password: "pw", message: "Enter your account" },
+                { tag: "no password", email: "ada@example.com", password: "", message: "Enter your password" }
+            ]
+        }
+        function test_empty_fields_are_checked_before_sending(data) {
+            const card = createTemporaryObject(signInComponent, root)
+            settle()
+            find(card, "loginEmail").text = data.email
+            find(card, "loginPassword").text = data.password
+            mouseClick(find(card, "loginSubmit"))
+            compare(card.localError, data.message)
+            compare(find(card, "loginError").text, data.message)
+            compare(card.busy, false)
+            wait(50)
+            compare(rig.loginCount(), 0)
+        }
+
+        // Named for assistive tools, also when one attaches after the form was drawn.
+        function test_fields_have_accessible_names() {
+            const card = createTemporaryObject(signInComponent, root)
+            settle()
+            compare(rig.accessibleName(find(card, "loginEmail")), "Account")
+            compare(rig.accessibleName(find(card, "loginPassword")), "Password")
+        }
+
+        function test_failed_restore_shows_its_error_on_the_restore_page() {
+            rig.setLoginMode("pendingDeletionThenDown")
+            const card = createTemporaryObject(signInComponent, root)
+            settle()
+            find(card, "loginEmail").text = "ada@example.com"
+            find(card, "loginPassword").text = "pw"
+            mouseClick(find(card, "loginSubmit"))
+            tryVerify(() => card._restorePage !== null, 5000)
+            const page = find(card._restorePage.contentItem, "accountRestorePage")
+            const error = find(page, "restoreError")
+            verify(!error.visible)
+            mouseClick(find(page, "restoreAccountButton"))
+            tryVerify(() => rig.loginCount() === 2 && !page.busy, 5000)
+            verify(error.visible)
+            compare(error.text, "Something went wrong on the server. Try again.")
+            verify(card._restorePage !== null)
+            mouseClick(find(page, "continueDeletionButton"))
+            tryVerify(() => card._restorePage === null, 5000)
+        }
+
+        function test_sign_in_ended_by_the_server_says_why() {
+            const card = createTemporaryObject(signInComponent, root)
+            settle()
+            find(card, "loginEmail").text = "ada@example.com"
+            find(card, "loginPassword").text = "pw"
+            mouseClick(find(card, "loginSubmit"))
+            tryVerify(() => AuthController.signedIn, 5000)
+            const notice = find(card, "signInNotice")
+            verify(!notice.visible)
+            rig.endSignInAtServer()
+            tryVerify(() => !AuthController.signedIn, 5000)
+            verify(notice.visible)
+            compare(notice.text, "You were signed out on the server, for example after a password change or an account deletion. Please sign in again.")
+            verify(!find(notice, "signInRetry").visible)
+            rig.requestLogout()
+            tryVerify(() => !notice.visible, 5000)
+        }
+
+        function test_unreachable_server_at_start_offers_a_retry() {
+            rig.restartWithSavedSignInWhileDown()
+            tryVerify(() => AuthController.restoreError.length > 0, 5000)
+            const card = createTemporaryObject(signInComponent, root)
+            settle()
+            const notice = find(card, "signInNotice")
+            verify(notice.visible)
+            compare(notice.text.indexOf("Something went wrong on the server. Try again. "), 0)
+            const retry = find(notice, "signInRetry")
+            verify(retry.visible)
+            compare(rig.refreshCount(), 1)
+            mouseClick(retry)
+            tryVerify(() => rig.refreshCount() === 2, 5000)
+            verify(!AuthController.signedIn)
+            verify(notice.visible)
+            rig.setRefreshMode("ok")
+            mouseClick(retry)
+            tryVerify(() => AuthController.signedIn, 5000)
+            compare(AuthController.restoreError, "")
+            rig.requestLogout()
+            tryVerify(() => !AuthController.signedIn, 5000)
+        }
+
         function test_continue_with_deletion_closes_the_restore_page() {
             rig.setLoginMode("pendingDeletion")
             const card = createTemporaryObject(signInComponent, root)
@@ -234,6 +323,27 @@ Item {
             verify(AuthController.signedIn)
             rig.requestLogout()
             tryVerify(() => !AuthController.signedIn, 5000)
+        }
+
+        function test_too_long_password_is_stopped_before_sending() {
+            const card = createTemporaryObject(signUpComponent, root)
+            settle()
+            const longPassword = "a".repeat(1100)
+            find(card, "signupEmail").text = "bob@example.com"
+            find(card, "signupPassword").text = longPassword
+            find(card, "signupConfirm").text = longPassword
+            mouseClick(find(card, "signupSubmit"))
+            compare(card.localError, "Passwords can have at most 1024 characters")
+            compare(card.busy, false)
+            wait(50)
+            compare(rig.signupCount(), 0)
+        }
+
+        function test_password_fields_have_accessible_names() {
+            const card = createTemporaryObject(signUpComponent, root)
+            settle()
+            compare(rig.accessibleName(find(card, "signupPassword")), "Password")
+            compare(rig.accessibleName(find(card, "signupConfirm")), "Confirm password")
         }
 
         function test_tab_order() {

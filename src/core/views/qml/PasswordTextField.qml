@@ -16,6 +16,19 @@ OrvaneTextField {
     // No predictive rewriting of what is typed while it is hidden.
     inputMethodHints: revealed ? Qt.ImhNone : (Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase)
     field.passwordCharacter: "•"
+
+    // Qt hides the accessible name of a field flagged as a password edit once an
+    // assistive tool attaches, which leaves the field unnamed. The item itself still
+    // reports the password state (and so the password role), so the flag on the
+    // attached object can go.
+    Component.onCompleted: if (root.field.Accessible.passwordEdit) root.field.Accessible.passwordEdit = false
+    Connections {
+        target: root.field.Accessible
+        function onPasswordEditChanged() {
+            if (root.field.Accessible.passwordEdit)
+                root.field.Accessible.passwordEdit = false
+        }
+    }
     trailingSpace: 34
 
     AbstractButton {
