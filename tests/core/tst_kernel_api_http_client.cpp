@@ -185,6 +185,12 @@ private slots:
         QTest::newRow("latin-1 charset") << QByteArray("{\"n\":\"caf\xe9\"}") << QByteArray("application/json; charset=ISO-8859-1") << "{\"n\":\"café\"}";
         QTest::newRow("no content type is latin-1") << QByteArray("{\"n\":\"\xe9\"}") << QByteArray() << "{\"n\":\"é\"}";
         QTest::newRow("integer kept apart from fraction") << QByteArray(R"({"a":1,"b":1.0})") << QByteArray("application/json") << R"({"a":1,"b":1.0})";
+        // Refused before it becomes a value that writing or copying would recurse over.
+        QTest::newRow("field nested 100,000 deep")
+            << QByteArray(R"({"items":[{"sessionId":"s","x":)") + QByteArray(100000, '[') + QByteArray(100000, ']') + "}]}"
+            << QByteArray("application/json") << "expected JSON object, got: nested deeper than 256 levels";
+        const QByteArray atLimit = QByteArray(256, '{').replace("{", R"({"a":)") + "1" + QByteArray(256, '}');
+        QTest::newRow("nested to the limit") << atLimit << QByteArray("application/json") << QString::fromLatin1(atLimit);
         QTest::newRow("bad utf-8") << QByteArray("{\"n\":\"\xff\"}") << QByteArray("application/json; charset=utf-8")
                                    << "expected JSON object, got: invalid UTF-8 in response body";
     }

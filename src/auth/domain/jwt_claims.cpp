@@ -1,5 +1,7 @@
 #include "auth/domain/jwt_claims.h"
 
+#include "core/json/json_depth_limit.h"
+
 #include <QByteArray>
 #include <QStringDecoder>
 #include <QStringList>
@@ -28,7 +30,7 @@ std::optional<JwtClaims> JwtClaims::tryDecode(const QString& token)
     if (utf8.hasError())
         return std::nullopt;
 
-    const Json payload = Json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
+    const Json payload = json::parseOutside(text.toStdString()).value;
     if (!payload.is_object())
         return std::nullopt;
     const auto sub = json::string(payload, "sub");

@@ -1,5 +1,8 @@
 #include "transport/domain/server_event.h"
 
+#include "core/json/json_depth_limit.h"
+#include "core/logging/debug_print.h"
+
 #include <cmath>
 #include <limits>
 
@@ -386,10 +389,12 @@ std::optional<ServerEvent> ServerEvent::fromJson(Json json)
 std::optional<ServerEvent> decodeServerEvent(std::string_view utf8)
 {
     try {
-        Json value = Json::parse(utf8.begin(), utf8.end(), nullptr, /*allow_exceptions=*/false);
-        if (!value.is_object())
+        json::ParsedJson parsed = json::parseOutside(utf8);
+        if (parsed.tooDeep)
+            debugPrint(QStringLiteral("[LiveTransport] frame dropped: ") + QString::fromStdString(parsed.error));
+        if (!parsed.value.is_object())
             return std::nullopt;
-        return ServerEvent::fromJson(std::move(value));
+        return ServerEvent::fromJson(std::move(parsed.value));
     } catch (...) {
         // A bad frame is dropped, whatever went wrong with it.
         return std::nullopt;
