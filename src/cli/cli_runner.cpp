@@ -4,6 +4,7 @@
 #include "chat/application/chat_controller.h"
 #include "chat/application/session_state.h"
 #include "cli/display_rows_json.h"
+#include "cli/session_list_line.h"
 #include "core/json/json.h"
 #include "core/kernel_api/kernel_api_endpoints.h"
 #include "core/kernel_api/kernel_api_exception.h"
@@ -146,12 +147,7 @@ QCoro::Task<void> CliRunner::_sessions()
                 _write(Stream::out, QString::fromStdString(item.dump()) + QLatin1Char('\n'));
                 continue;
             }
-            const QString title = json::string(item, "title").value_or(json::string(item, "firstPrompt").value_or(QString()));
-            _write(Stream::out,
-                QStringLiteral("%1\t%2\t%3\t%4\n")
-                    .arg(json::string(item, "sessionId").value_or(QString()))
-                    .arg(json::integer(item, "messageCount").value_or(0))
-                    .arg(json::string(item, "lastSeenAt").value_or(QString()), oneLine(title)));
+            _write(Stream::out, sessionListLine(item));
         }
         cursor = json::string(body, "nextCursor");
         if (!cursor)
