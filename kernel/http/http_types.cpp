@@ -1,5 +1,7 @@
 #include "http/http_types.h"
 
+#include "core/json/outside_json.h"
+
 #include <QHttpServerRequest>
 
 ApiError::ApiError(int status_, QString code_, QString message_)
@@ -67,7 +69,7 @@ JsonBody JsonBody::parse(const QByteArray& raw, bool allowEmpty)
         body._json = Json::object();
         return body;
     }
-    body._json = Json::parse(raw.constBegin(), raw.constEnd(), nullptr, false);
+    body._json = json::parseOutside(std::string_view(raw.constData(), size_t(raw.size()))).value;
     if (body._json.is_discarded())
         throw ApiError::invalidField(QStringLiteral("body"), QStringLiteral("The body is not valid JSON"));
     if (!body._json.is_object())

@@ -1,5 +1,7 @@
 #include "ws/ws_dispatcher.h"
 
+#include "core/json/outside_json.h"
+
 #include "agent/agent_run.h"
 #include "agent/demo_agent.h"
 #include "agent/wechat_linker.h"
@@ -42,7 +44,7 @@ void WsDispatcher::_onBinary(WsConnection* c)
 
 void WsDispatcher::_onFrame(WsConnection* c, const QString& text)
 {
-    const Json frame = Json::parse(text.toStdString(), nullptr, false);
+    const Json frame = json::parseOutside(text.toStdString()).value;
     const auto type = frame.is_discarded() ? std::nullopt : json::string(frame, "type");
     if (!c->authed() && type != QStringLiteral("auth")) {
         c->send(errorEvent(QStringLiteral("auth_required"), QStringLiteral("The first frame must be auth")));

@@ -1,7 +1,7 @@
 // The conversation list.
 #include "cli/cli_runner.h"
 
-#include "cli/cli_format.h"
+#include "cli/session_list_line.h"
 #include "core/json/json.h"
 #include "core/kernel_api/kernel_api_endpoints.h"
 #include "core/kernel_api/kernel_api_http_client.h"
@@ -21,12 +21,7 @@ QCoro::Task<void> CliRunner::_sessions()
                 _output.data(QString::fromStdString(item.dump()));
                 continue;
             }
-            const QString title = json::string(item, "title").value_or(json::string(item, "firstPrompt").value_or(QString()));
-            _output.text(
-                QStringLiteral("%1\t%2\t%3\t%4\n")
-                    .arg(json::string(item, "sessionId").value_or(QString()))
-                    .arg(json::integer(item, "messageCount").value_or(0))
-                    .arg(json::string(item, "lastSeenAt").value_or(QString()), oneLine(title)));
+            _output.text(sessionListLine(item));
         }
         cursor = json::string(body, "nextCursor");
         if (!cursor)

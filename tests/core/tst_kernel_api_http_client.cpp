@@ -198,6 +198,12 @@ private slots:
         QTest::newRow("lone surrogate escapes") << QByteArray(R"({"title":"Notes \ud83c","x":"\udf89\ud83c\udf89"})")
                                                 << QByteArray("application/json")
                                                 << QString::fromUtf8("{\"title\":\"Notes \xEF\xBF\xBD\",\"x\":\"\xEF\xBF\xBD🎉\"}");
+        // Refused before it becomes a value that writing or copying would recurse over.
+        QTest::newRow("field nested 100,000 deep")
+            << QByteArray(R"({"items":[{"sessionId":"s","x":)") + QByteArray(100000, '[') + QByteArray(100000, ']') + "}]}"
+            << QByteArray("application/json") << "expected JSON object, got: nested deeper than 256 levels";
+        const QByteArray atLimit = QByteArray(256, '{').replace("{", R"({"a":)") + "1" + QByteArray(256, '}');
+        QTest::newRow("nested to the limit") << atLimit << QByteArray("application/json") << QString::fromLatin1(atLimit);
         QTest::newRow("bad utf-8") << QByteArray("{\"n\":\"\xff\"}") << QByteArray("application/json; charset=utf-8")
                                    << "expected JSON object, got: invalid UTF-8 in response body";
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/json.h"
-#include "core/json/lone_surrogates.h"
+#include "core/json/outside_json.h"
 
 #include <QString>
 #include <QStringDecoder>
@@ -16,14 +16,14 @@ inline std::string_view fuzzBytes(const uint8_t* data, size_t size)
     return std::string_view(reinterpret_cast<const char*>(data), size);
 }
 
-// The input parsed as JSON the way the client parses bodies: without throwing.
+// The input parsed as JSON the way the client parses bodies: without throwing, and
+// refused when nested too deep.
 inline std::optional<Json> fuzzJson(const uint8_t* data, size_t size)
 {
-    const std::string_view bytes = fuzzBytes(data, size);
-    Json value = json::parseAllowingLoneSurrogates(bytes, /*allowExceptions=*/false);
-    if (value.is_discarded())
+    json::ParsedJson parsed = json::parseOutside(fuzzBytes(data, size));
+    if (!parsed.ok())
         return std::nullopt;
-    return value;
+    return std::move(parsed.value);
 }
 
 // The input decoded as UTF-8 (invalid sequences become replacement characters).

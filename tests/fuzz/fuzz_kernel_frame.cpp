@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = fuzzText(data, size);
-    const Json frame = Json::parse(text.toStdString(), nullptr, false);
+    const Json frame = json::parseOutside(text.toStdString()).value;
     if (frame.is_discarded())
         return 0;
     (void)json::string(frame, "type");

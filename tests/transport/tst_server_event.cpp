@@ -1,5 +1,7 @@
 #include "transport/domain/server_event.h"
 
+#include "core/json/json_depth_limit.h"
+
 #include <QtTest>
 
 using MaybeEvent = std::optional<ServerEvent>;
@@ -214,17 +216,49 @@ private slots:
         }
     }
 
-    // A hostile nesting depth is parsed and released without recursion.
-    void deeplyNestedValueDecodes()
+    // Nesting past the limit drops the frame before anything can recurse over it:
+    // the depth counts the frame object itself, so a tool input two levels down
+    // may hold 254 levels of arrays.
+    void nestingLimit_data()
     {
-        const int depth = 200000;
-        std::string frame = R"({"type":"tool_call","sessionId":"s","toolUseId":"u","toolName":"t","input":{"deep":)";
-        frame.append(depth, '[');
-        frame.append(depth, ']');
-        frame.append("}}");
-        const MaybeEvent decoded = decodeServerEvent(std::string_view(frame));
-        QVERIFY(decoded && std::holds_alternative<ToolCall>(*decoded));
-        QVERIFY(std::get<ToolCall>(*decoded).input["deep"].is_array());
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<QByteArray>("suffix");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("decodes");
+        const QByteArray toolCall = R"({"type":"tool_call","sessionId":"s","toolUseId":"u","toolName":"t","input":{"deep":)";
+        const QByteArray todoUpdate = R"({"type":"todo_update","sessionId":"s","todos":[{"content":"a","nested":)";
+        QTest::newRow("tool input at the limit") << toolCall << QByteArray("}}") << json::kMaxOutsideDepth - 2 << true;
+        QTest::newRow("tool input one past") << toolCall << QByteArray("}}") << json::kMaxOutsideDepth - 1 << false;
+        QTest::newRow("tool input 60,000 deep") << toolCall << QByteArray("}}") << 60000 << false;
+        QTest::newRow("to-do 120,000 deep") << todoUpdate << QByteArray("}]}") << 120000 << false;
+    }
+
+    void nestingLimit()
+    {
+        QFETCH(QByteArray, prefix);
+        QFETCH(QByteArray, suffix);
+        QFETCH(int, depth);
+        QFETCH(bool, decodes);
+        const QByteArray frame = prefix + QByteArray(depth, '[') + QByteArray(depth, ']') + suffix;
+        const MaybeEvent fromBytes = decodeServerEvent(std::string_view(frame.constData(), size_t(frame.size())));
+        QCOMPARE(fromBytes.has_value(), decodes);
+        QCOMPARE(decodeServerEvent(QString::fromUtf8(frame)).has_value(), decodes);
+        if (decodes) {
+            // What decodes can be written and copied like any other value.
+            const ServerEvent copy = *fromBytes;
+            QCOMPARE(std::get<ToolCall>(copy).input.dump().size(), size_t(9 + 2 * depth));
+        }
+    }
+
+    // Brackets inside strings are text, not nesting.
+    void bracketsInStringsDoNotCount()
+    {
+        // The delta is 100,000 "[" followed by an escaped quote and "{{{".
+        const QByteArray deepText = "{\"type\":\"content_delta\",\"sessionId\":\"s\",\"delta\":\"" + QByteArray(100000, '[')
+            + "\\\"{{{\"}";
+        const MaybeEvent decoded = decodeServerEvent(std::string_view(deepText.constData(), size_t(deepText.size())));
+        QVERIFY(decoded && std::holds_alternative<ContentDelta>(*decoded));
+        QCOMPARE(std::get<ContentDelta>(*decoded).delta.size(), 100004);
     }
 
     // A lone surrogate escape is valid JSON text: the frame is kept. A delta keeps

@@ -1,6 +1,6 @@
 #include "auth/domain/jwt_claims.h"
 
-#include "core/json/lone_surrogates.h"
+#include "core/json/outside_json.h"
 
 #include <QByteArray>
 #include <QStringDecoder>
@@ -30,7 +30,7 @@ std::optional<JwtClaims> JwtClaims::tryDecode(const QString& token)
     if (utf8.hasError())
         return std::nullopt;
 
-    const Json payload = json::parseAllowingLoneSurrogates(text.toStdString(), /*allowExceptions=*/false);
+    const Json payload = json::parseOutside(text.toStdString()).value;
     if (!payload.is_object())
         return std::nullopt;
     const auto sub = json::string(payload, "sub");

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -47,15 +50,28 @@ inline std::optional<qint64> integer(const Json& obj, const char* key)
     return m->get<qint64>();
 }
 
-// Any number, read as an integer (fractions are truncated toward zero).
+// Any number, read as an integer: 3.7 and 1e3 are 3 and 1000 (truncated toward
+// zero); values past the 64-bit range saturate.
 inline std::optional<qint64> numberAsInt(const Json& obj, const char* key)
 {
     const Json* m = member(obj, key);
     if (!m || !m->is_number())
         return std::nullopt;
-    if (m->is_number_float())
-        return static_cast<qint64>(m->get<double>());
-    return m->get<qint64>();
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    if (m->is_number_unsigned()) {
+        const auto u = m->get<std::uint64_t>();
+        return u > static_cast<std::uint64_t>(kMax) ? kMax : static_cast<qint64>(u);
+    }
+    if (m->is_number_integer())
+        return m->get<qint64>();
+    // 2^63 is exactly representable; anything at or past it saturates.
+    constexpr double kLimit = 9223372036854775808.0;
+    const double d = m->get<double>();
+    if (d >= kLimit)
+        return kMax;
+    if (d <= -kLimit)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(std::trunc(d));
 }
 
 inline Json str(const QString& s) { return Json(s.toStdString()); }

@@ -1,6 +1,6 @@
 #include "core/kernel_api/kernel_api_http_client.h"
 
-#include "core/json/lone_surrogates.h"
+#include "core/json/outside_json.h"
 #include "core/kernel_api/http_exchange.h"
 #include "core/kernel_api/kernel_api_exception.h"
 
@@ -63,8 +63,10 @@ std::optional<KernelApiErrorEnvelope> tryDecodeEnvelope(const QByteArray& body, 
         return std::nullopt;
     try {
         const QString text = decodeBody(body, contentType);
-        const Json value = json::parseAllowingLoneSurrogates(text.toStdString());
-        return KernelApiErrorEnvelope::tryParse(value);
+        const json::ParsedJson parsed = json::parseOutside(text.toStdString());
+        if (!parsed.ok())
+            return std::nullopt;
+        return KernelApiErrorEnvelope::tryParse(parsed.value);
     } catch (...) {
         return std::nullopt;
     }
@@ -175,13 +177,10 @@ Json KernelApiHttpClient::_decodeJsonObject(const QByteArray& body, const QByteA
     const QString text = decodeBody(body, contentType);
     if (text.isEmpty())
         return Json::object();
-    Json value;
-    try {
-        value = json::parseAllowingLoneSurrogates(text.toStdString());
-    } catch (const Json::exception& e) {
-        throw ContractException(QStringLiteral("expected JSON object, got: ") + QString::fromUtf8(e.what()));
-    }
-    if (!value.is_object())
+    json::ParsedJson parsed = json::parseOutside(text.toStdString());
+    if (!parsed.ok())
+        throw ContractException(QStringLiteral("expected JSON object, got: ") + QString::fromStdString(parsed.error));
+    if (!parsed.value.is_object())
         throw ContractException(QStringLiteral("expected JSON object body"));
-    return value;
+    return std::move(parsed.value);
 }

@@ -1,6 +1,6 @@
 #include "transport/application/live_transport.h"
 
-#include "core/json/lone_surrogates.h"
+#include "core/json/outside_json.h"
 #include "core/logging/debug_print.h"
 #include "transport/data/web_socket_channel.h"
 
@@ -343,7 +343,7 @@ bool LiveTransport::_accessTokenAboutToExpire(const QString& token, const QDateT
     if (utf8.hasError())
         return false;
     const QByteArray bytes = text.toUtf8();
-    const Json claims = json::parseAllowingLoneSurrogates(std::string_view(bytes.constData(), size_t(bytes.size())), /*allowExceptions=*/false);
+    const Json claims = json::parseOutside(std::string_view(bytes.constData(), size_t(bytes.size()))).value;
     if (!claims.is_object())
         return false;
     const auto exp = claims.find("exp");

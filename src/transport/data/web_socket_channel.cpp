@@ -8,12 +8,11 @@ WebSocketChannel::WebSocketChannel(QObject* parent)
 {
     _connectTimer.setSingleShot(true);
     QObject::connect(&_connectTimer, &QTimer::timeout, this, &WebSocketChannel::_onConnectTimeout);
-    QObject::connect(&_socket, &QWebSocket::connected, this, &WebSocketChannel::_onConnected);
-    QObject::connect(&_socket, &QWebSocket::disconnected, this, &WebSocketChannel::_onDisconnected);
-    QObject::connect(&_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-        &WebSocketChannel::_onSocketError);
+    QObject::connect(&_socket, &WebSocketConnection::connected, this, &WebSocketChannel::_onConnected);
+    QObject::connect(&_socket, &WebSocketConnection::disconnected, this, &WebSocketChannel::_onDisconnected);
+    QObject::connect(&_socket, &WebSocketConnection::errorOccurred, this, &WebSocketChannel::_onSocketError);
     // Binary frames are not part of the protocol and are not forwarded.
-    QObject::connect(&_socket, &QWebSocket::textMessageReceived, this, &WebSocketChannel::textReceived);
+    QObject::connect(&_socket, &WebSocketConnection::textMessageReceived, this, &WebSocketChannel::textReceived);
 }
 
 WebSocketChannel::~WebSocketChannel()

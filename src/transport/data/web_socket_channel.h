@@ -1,11 +1,12 @@
 #pragma once
 
+#include "transport/data/web_socket_connection.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
-#include <QWebSocket>
 #include <chrono>
 
 // One client WebSocket as a stream of text frames plus a sink:
@@ -52,7 +53,7 @@ private:
     void _onConnectTimeout();
     void _end();
 
-    QWebSocket _socket;
+    WebSocketConnection _socket;
     QTimer _connectTimer;
     QStringList _pending;
     bool _ended = false;

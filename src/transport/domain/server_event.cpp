@@ -1,6 +1,7 @@
 #include "transport/domain/server_event.h"
 
-#include "core/json/lone_surrogates.h"
+#include "core/json/outside_json.h"
+#include "core/logging/debug_print.h"
 #include "transport/domain/server_event_members.h"
 
 using namespace server_event_members;
@@ -259,10 +260,12 @@ std::optional<ServerEvent> decodeServerEvent(std::string_view utf8)
     try {
         // A server that slices its texts by UTF-16 code units may cut a character
         // in two; the halves of a delta are kept so that the pieces join again.
-        Json value = json::parseAllowingLoneSurrogates(utf8, /*allowExceptions=*/false, "delta");
-        if (!value.is_object())
+        json::ParsedJson parsed = json::parseOutside(utf8, "delta");
+        if (parsed.tooDeep)
+            debugPrint(QStringLiteral("[LiveTransport] frame dropped: ") + QString::fromStdString(parsed.error));
+        if (!parsed.value.is_object())
             return std::nullopt;
-        return ServerEvent::fromJson(std::move(value));
+        return ServerEvent::fromJson(std::move(parsed.value));
     } catch (...) {
         // A bad frame is dropped, whatever went wrong with it.
         return std::nullopt;
