@@ -1,4 +1,5 @@
 #include "fuzz_input.h"
+#include "core/json/lone_surrogates.h"
 
 // The reading of outside JSON that accepts lone surrogate escapes. It must never
 // crash; where the JSON library accepts the text it must read the same value; and
