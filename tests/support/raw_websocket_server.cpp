@@ -43,8 +43,12 @@ bool RawWebSocketServer::isOpen(int connection) const
 
 QByteArray RawWebSocketServer::frame(quint8 opcode, bool fin, const QByteArray& payload)
 {
-    QByteArray out;
-    out.append(char((fin ? 0x80 : 0) | opcode));
+    return frameWithFirstByte(quint8((fin ? 0x80 : 0) | opcode), payload);
+}
+
+QByteArray RawWebSocketServer::frameWithFirstByte(quint8 first, const QByteArray& payload)
+{
+    QByteArray out(1, char(first));
     const quint64 n = quint64(payload.size());
     if (n <= 125) {
         out.append(char(n));

@@ -31,6 +31,8 @@ public:
 
     // One unmasked server frame.
     static QByteArray frame(quint8 opcode, bool fin, const QByteArray& payload);
+    // An unmasked frame whose first byte (FIN, reserved bits, opcode) is given whole.
+    static QByteArray frameWithFirstByte(quint8 first, const QByteArray& payload);
     void sendRaw(int connection, const QByteArray& bytes);
     void sendFrame(int connection, quint8 opcode, bool fin, const QByteArray& payload)
     {

@@ -1,6 +1,7 @@
 #include "transport/data/ws_frame.h"
 #include "transport/data/ws_handshake.h"
 #include "transport/data/ws_message_assembler.h"
+#include "support/raw_websocket_server.h"
 
 #include <QtTest>
 
@@ -10,20 +11,7 @@ namespace {
 
 QByteArray serverFrame(quint8 first, const QByteArray& payload)
 {
-    QByteArray out(1, char(first));
-    const quint64 n = quint64(payload.size());
-    if (n <= 125) {
-        out.append(char(n));
-    } else if (n <= 0xFFFF) {
-        out.append(char(126));
-        out.append(char(n >> 8));
-        out.append(char(n & 0xFF));
-    } else {
-        out.append(char(127));
-        for (int shift = 56; shift >= 0; shift -= 8)
-            out.append(char((n >> shift) & 0xFF));
-    }
-    return out + payload;
+    return RawWebSocketServer::frameWithFirstByte(first, payload);
 }
 
 const QByteArray kKey = "dGhlIHNhbXBsZSBub25jZQ==";
