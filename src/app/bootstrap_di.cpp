@@ -18,6 +18,7 @@
 #include "privacy/application/privacy_bindings.h"
 #include "realtime/application/mcp_status_controller.h"
 #include "realtime/application/realtime_bindings.h"
+#include "sessions/application/sessions_bindings.h"
 #include "privacy/data/consent_store.h"
 #include "shell/application/locale_controller.h"
 #include "shell/application/shell_bindings.h"
@@ -59,6 +60,8 @@ void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lock
 
     LiveTransport& transport = TransportBindings::registerServices(config);           // 11
     transport.setRefreshAccess(refreshAdapters::forTransport);
+
+    SessionsBindings::registerServices(http);                                         // 12, 13
 
     RealtimeBindings::registerMcpStatus();                                            // 14
 

@@ -4,6 +4,7 @@
 #include "chat/application/chat_controller.h"
 #include "core/registry/service_registry.h"
 #include "realtime/application/tenant_event_dispatcher.h"
+#include "sessions/application/sessions_controller.h"
 #include "transport/application/live_transport.h"
 
 #include <exception>
@@ -24,7 +25,7 @@ QCoro::Task<void> runDetached(QCoro::Task<void> task)
 SignedInSync::SignedInSync(QObject* parent)
     : SignedInSync(ServiceRegistry::instance().find<AuthController>(), ServiceRegistry::instance().find<LiveTransport>(),
         ServiceRegistry::instance().find<TenantEventDispatcher>(), &ServiceRegistry::instance().find<ChatController>(),
-        parent)
+        parent, &ServiceRegistry::instance().find<SessionsController>())
 {
 }
 
@@ -79,8 +80,11 @@ void SignedInSync::_startDispatcher()
 {
     if (_started)
         return;
-    // Conversation-list changes reach the sessions controller once it exists.
-    _sessionHandler = _dispatcher.sessionChangedListeners.add([](const QString&, const QString&) { });
+    if (_sessions) {
+        SessionsController* sessions = _sessions;
+        _sessionHandler = _dispatcher.sessionChangedListeners.add(
+            [sessions](const QString& rowId, const QString& op) { runDetached(sessions->applyTenantEvent(op, rowId)); });
+    }
     if (_chat) {
         ChatController* chat = _chat;
         _transcriptHandler = _dispatcher.transcriptAppendedListeners.add(

@@ -9,6 +9,7 @@
 class AuthController;
 class ChatController;
 class LiveTransport;
+class SessionsController;
 class TenantEventDispatcher;
 
 // Keeps the live connection and the tenant event dispatcher in step with the sign-in
@@ -20,9 +21,9 @@ public:
     // The QML view looks its services up in the registry.
     explicit SignedInSync(QObject* parent = nullptr);
     // Without a chat controller, appended transcripts and answered permission
-    // requests are not passed on.
+    // requests are not passed on; without a sessions controller, list changes are not.
     SignedInSync(AuthController& auth, LiveTransport& transport, TenantEventDispatcher& dispatcher,
-        ChatController* chat, QObject* parent = nullptr);
+        ChatController* chat, QObject* parent = nullptr, SessionsController* sessions = nullptr);
     // Detaches from the state; the dispatcher is left as it is.
     ~SignedInSync() override;
 
@@ -38,6 +39,7 @@ private:
     LiveTransport& _transport;
     TenantEventDispatcher& _dispatcher;
     ChatController* _chat;
+    SessionsController* _sessions;
     QMetaObject::Connection _worker;
     bool _started = false;
     quint64 _sessionHandler = 0;
