@@ -18,6 +18,8 @@
 #include "privacy/application/privacy_bindings.h"
 #include "privacy/data/consent_store.h"
 #include "root_surface.h"
+#include "sessions/application/sessions_controller.h"
+#include "sessions/data/sessions_api.h"
 
 #include "support/mini_http_server.h"
 #include "support/wait_for.h"
@@ -30,6 +32,30 @@ namespace {
 KernelApiHttpClient* s_http = nullptr;
 SecureTokenStore* s_tokens = nullptr;
 AuthController* s_auth = nullptr;
+QString s_sessionsStage;
+
+// Fixed times in UTC; the list shows them in the machine's local time.
+const char* kSessionRows = R"({"items":[
+  {"sessionId":"s-pinned","title":"Quarterly revenue review","firstPrompt":"Summarise the Q3 revenue by region and flag anything unusual","lastSeenAt":"2026-03-07T09:05:00.000Z","createdAt":"2026-03-01T08:00:00.000Z","messageCount":12,"pinned":true},
+  {"sessionId":"s-wechat","firstPrompt":"Where is my parcel?","lastSeenAt":"2026-03-06T18:42:00.000Z","createdAt":"2026-03-06T18:40:00.000Z","messageCount":4,"channel":"wechat","pinned":false},
+  {"sessionId":"s-prompt","firstPrompt":"Draft a polite reply to the supplier asking for a revised delivery date and a discount for the delay","lastSeenAt":"2026-03-05T14:30:00.000Z","createdAt":"2026-03-05T14:29:00.000Z","messageCount":2,"pinned":false},
+  {"sessionId":"s-titled","title":"Trip to Lisbon","firstPrompt":"Plan three days in Lisbon in May","lastSeenAt":"2026-02-28T07:15:00.000Z","createdAt":"2026-02-27T20:00:00.000Z","messageCount":8,"pinned":false},
+  {"sessionId":"s-untitled","lastSeenAt":"2026-02-11T23:59:00.000Z","createdAt":"2026-02-11T23:58:00.000Z","messageCount":0,"pinned":false}
+],"nextCursor":null})";
+
+void registerSessionsServices()
+{
+    static MiniHttpServer server([](const MiniHttpServer::Request&) {
+        if (s_sessionsStage == QLatin1String("error"))
+            return MiniHttpServer::Reply { 503, R"({"error":{"code":"unavailable","message":"staged"}})", "application/json", false, {} };
+        if (s_sessionsStage == QLatin1String("empty"))
+            return MiniHttpServer::Reply { 200, R"({"items":[],"nextCursor":null})", "application/json", false, {} };
+        return MiniHttpServer::Reply { 200, kSessionRows, "application/json", false, {} };
+    });
+    static KernelApiHttpClient http(KernelApiConfig(server.baseUrl()), [] { return std::optional<QString>("screens"); });
+    static SessionsApi api(http);
+    ServiceRegistry::instance().put(std::make_unique<SessionsController>(api), true);
+}
 
 // A port on loopback where nothing listens.
 QString closedBaseUrl()
@@ -80,6 +106,7 @@ AuthController& registerScreenServices(std::shared_ptr<PreferencesStore> prefs, 
 {
     AuthController* auth = registerSignInServices(prefs, serverUrl);
     registerOnboardingServices(prefs);
+    registerSessionsServices();
     UpdatesBindings::registerServices();
     ShellBindings::registerServices(prefs);
     return *auth;
@@ -122,4 +149,9 @@ void unstageAuth(const QString& stage)
     auth.setAutoLogin(false);
     auth.setAutoLogin(true);
     waitForTask(auth.logout());
+}
+
+void stageSessions(const QString& stage)
+{
+    s_sessionsStage = stage;
 }

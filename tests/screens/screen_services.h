@@ -19,3 +19,8 @@ AuthController& registerScreenServices(std::shared_ptr<PreferencesStore> prefs, 
 void stageAuth(const QString& stage);
 // Ends whatever stageAuth started.
 void unstageAuth(const QString& stage);
+
+// The conversation list's data for a shot: "rows" (pinned, WeChat and untitled
+// conversations at fixed times), "empty", "error" (the server fails), or anything
+// else for "rows". Served by a loopback stand-in so the times never change.
+void stageSessions(const QString& stage);

@@ -146,6 +146,7 @@ int main(int argc, char* argv[])
         const int settleMs = shot.value(QStringLiteral("settleMs")).toInt(700);
         const bool signedIn = shot.value(QStringLiteral("signedIn")).toBool(false);
         const QString stage = shot.value(QStringLiteral("authStage")).toString();
+        stageSessions(shot.value(QStringLiteral("sessions")).toString());
         if (!cli.isSet(listOption) && !ensureSignedIn(auth, signedIn)) {
             std::fprintf(stderr, "[screens] could not sign %s for %s\n", signedIn ? "in" : "out", qPrintable(name));
             return 1;

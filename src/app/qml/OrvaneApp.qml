@@ -10,6 +10,7 @@ import Orvane.Services
 import Orvane.Privacy
 import Orvane.Auth
 import Orvane.Onboarding
+import Orvane.Sessions
 
 // The root view: title, theme, language, the two named routes and the home chain:
 // consent gate, signed-in gate, workspace gate, auth gate, then the update strip
@@ -97,12 +98,18 @@ ApplicationWindow {
                     Layout.fillWidth: true
                 }
                 ShellPage {
+                    id: shellPage
                     objectName: "shellPage"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     focus: true
                     role: AuthController.role.length > 0 ? AuthController.role : "user"
-                    onOpenRoute: (name) => app.pushNamed(name)
+                    onOpenRoute: (name, args) => app.pushNamed(name, args)
+                    conversationsContent: Component {
+                        SessionsListContent {
+                            onOpenRoute: (name, args) => shellPage.openRoute(name, args)
+                        }
+                    }
                     onLogoutRequested: AuthController.requestLogout()
                 }
             }
@@ -122,6 +129,7 @@ ApplicationWindow {
     Component {
         id: routeChat
         OrvanePageFrame {
+            property string sessionId
             title: qsTr("Chat")
             onBack: router.pop()
             NotAvailablePage {

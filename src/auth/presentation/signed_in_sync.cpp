@@ -31,12 +31,13 @@ SignedInSync::SignedInSync(QObject* parent)
 
 SignedInSync::SignedInSync(
     AuthController& auth, LiveTransport& transport, TenantEventDispatcher& dispatcher, ChatController* chat,
-    QObject* parent)
+    QObject* parent, SessionsController* sessions)
     : QObject(parent)
     , _auth(auth)
     , _transport(transport)
     , _dispatcher(dispatcher)
     , _chat(chat)
+    , _sessions(sessions)
 {
     _attach();
 }

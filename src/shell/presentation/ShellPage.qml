@@ -12,8 +12,9 @@ OrvaneDesktopScaffold {
     property alias conversationsContent: content.conversationsContent
     property alias accountContent: content.accountContent
     property alias wechatContent: content.wechatContent
-    // The admin entry asks for a named route ("/admin").
-    signal openRoute(string name)
+    // A named route and its arguments: "/admin" from the sidebar, "/chat" from the
+    // conversation list.
+    signal openRoute(string name, var args)
     signal logoutRequested()
 
     title: ShellDestinations.label(ShellController.destinationIndex)
@@ -26,7 +27,7 @@ OrvaneDesktopScaffold {
         ShellSidebar {
             focus: true
             role: page.role
-            onAdminRequested: page.openRoute("/admin")
+            onAdminRequested: page.openRoute("/admin", {})
             onLogoutRequested: page.logoutRequested()
         }
     }

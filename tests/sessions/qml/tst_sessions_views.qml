@@ -1,0 +1,107 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Orvane.Sessions
+import Orvane.SessionsTest
+
+Item {
+    id: root
+    width: 900
+    height: 700
+
+    Component {
+        id: tileComponent
+        SessionListTile {
+            width: 600
+        }
+    }
+
+    Component {
+        id: contentComponent
+        SessionsListContent {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        name: "SessionListTile"
+        when: windowShown
+
+        function test_titleRules_data() {
+            return [
+                { tag: "title wins", props: { title: "  Plans", firstPrompt: "hi" }, title: "  Plans", second: "hi" },
+                { tag: "prompt without title", props: { title: null, firstPrompt: "hello" }, title: "hello", second: "hello" },
+                { tag: "empty title falls through", props: { title: "", firstPrompt: "hello" }, title: "hello", second: "hello" },
+                { tag: "untitled", props: { title: null, firstPrompt: null }, title: "(untitled)", second: "" },
+                { tag: "wechat", props: { title: "Named", firstPrompt: "p", channel: "wechat" }, title: "WeChat Channel", second: "p", badge: true },
+                { tag: "long prompt not shortened", props: { title: null, firstPrompt: "x".repeat(80) }, title: "x".repeat(80), second: "x".repeat(80) },
+            ]
+        }
+        function test_titleRules(data) {
+            const tile = createTemporaryObject(tileComponent, root, data.props)
+            verify(tile)
+            compare(findChild(tile, "sessionTileTitle").text, data.title)
+            const second = findChild(tile, "sessionTileSecondLine")
+            compare(second.visible, data.second.length > 0)
+            compare(second.text, data.second)
+            compare(findChild(tile, "sessionTileWechatBadge").visible, data.badge === true)
+            compare(findChild(tile, "sessionTilePin").visible, false)
+        }
+        function test_pinnedMarkAndTime() {
+            const tile = createTemporaryObject(tileComponent, root, { title: "t", pinned: true, timeLabel: "3/7 09:05" })
+            verify(findChild(tile, "sessionTilePin").visible)
+            compare(findChild(tile, "sessionTileTime").text, "3/7 09:05")
+        }
+        function test_keyboard() {
+            const tile = createTemporaryObject(tileComponent, root, { title: "t" })
+            const opened = createTemporaryObject(signalSpyComponent, root, { target: tile, signalName: "openRequested" })
+            tile.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(opened.count, 1)
+            keyClick(Qt.Key_F10, Qt.ShiftModifier)
+            const menu = findChild(tile, "sessionTileMenu")
+            tryVerify(() => menu.opened)
+            menu.close()
+        }
+    }
+
+    Component {
+        id: signalSpyComponent
+        SignalSpy { }
+    }
+
+    TestCase {
+        name: "SessionsListContent"
+        when: windowShown
+
+        function test_rowsAndRename() {
+            const content = createTemporaryObject(contentComponent, root)
+            const list = findChild(content, "sessionsList")
+            tryCompare(list, "count", 3)
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            const first = list.itemAtIndex(0)
+            compare(findChild(first, "sessionTileTitle").text, "  Spaced title")
+
+            // A blank Save renames nothing.
+            content.rename("s2", "Old")
+            let field = null
+            tryVerify(() => (field = findChild(Overlay.overlay, "renameSessionField")) && field.field.activeFocus)
+            compare(field.text, "Old")
+            field.text = "   "
+            mouseClick(findChild(Overlay.overlay, "renameSessionSave"))
+            wait(50)
+            compare(StagedSessions.patchCount(), 0)
+
+            // A real one is trimmed.
+            tryVerify(() => findChild(Overlay.overlay, "renameSessionField") === null)
+            content.rename("s2", "")
+            tryVerify(() => (field = findChild(Overlay.overlay, "renameSessionField")) && field.field.activeFocus)
+            compare(field.text, "")
+            field.text = "  Weather  "
+            mouseClick(findChild(Overlay.overlay, "renameSessionSave"))
+            tryVerify(() => StagedSessions.patchCount() === 1)
+            compare(JSON.parse(StagedSessions.lastBody()).title, "Weather")
+            tryCompare(findChild(list.itemAtIndex(1), "sessionTileTitle"), "text", "Weather")
+        }
+    }
+}

@@ -1,0 +1,61 @@
+// The conversation list's views under Qt Quick Test, over a staged server.
+#include "core/registry/service_registry.h"
+#include "sessions/application/sessions_controller.h"
+#include "sessions/data/sessions_api.h"
+#include "sessions_server.h"
+
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QtQuickTest>
+
+// What the QML cases see of the staged server.
+class StagedSessions : public QObject {
+    Q_OBJECT
+public:
+    explicit StagedSessions(SessionsServer& server)
+        : _server(server)
+    {
+    }
+    Q_INVOKABLE int patchCount() const
+    {
+        int n = 0;
+        for (const auto& r : _server.server.requests())
+            n += r.method == "PATCH" ? 1 : 0;
+        return n;
+    }
+    Q_INVOKABLE QString lastBody() const
+    {
+        return _server.server.requests().isEmpty() ? QString() : QString::fromUtf8(_server.server.requests().last().body);
+    }
+
+private:
+    SessionsServer& _server;
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+    std::unique_ptr<SessionsServer> _server;
+    std::unique_ptr<SessionsApi> _api;
+    std::unique_ptr<StagedSessions> _staged;
+
+public slots:
+    void applicationAvailable()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        _server = std::make_unique<SessionsServer>();
+        _server->pageSize = 100;
+        _server->rows = { SessionsServer::row("s1", "2026-03-07T09:05:00Z", true, "  Spaced title"),
+            SessionsServer::row("s2", "2026-03-06T09:05:00Z"), SessionsServer::row("s3", "2026-03-05T09:05:00Z") };
+        _server->rows[1]["firstPrompt"] = "What is the weather";
+        _api = std::make_unique<SessionsApi>(_server->http);
+        ServiceRegistry::instance().put(std::make_unique<SessionsController>(*_api), true);
+        _staged = std::make_unique<StagedSessions>(*_server);
+        qmlRegisterSingletonInstance("Orvane.SessionsTest", 1, 0, "StagedSessions", _staged.get());
+    }
+    void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+    void cleanupTestCase() { ServiceRegistry::instance().disposeAll(); }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_sessions_views, Setup)
+
+#include "tst_sessions_views.moc"
