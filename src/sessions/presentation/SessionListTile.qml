@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvane.Theme
 
@@ -182,26 +181,23 @@ AbstractButton {
         id: moreMenu
         objectName: "sessionTileMenu"
 
-        MenuItem {
+        SessionMenuItem {
             objectName: "sessionMenuPin"
             text: tile.pinned ? qsTr("Unpin") : qsTr("Pin")
-            icon.source: "qrc:/Orvane/Theme/icons/" + (tile.pinned ? "pin_outline" : "pin") + ".svg"
-            icon.color: OrvaneTheme.tokens.ink
+            iconName: tile.pinned ? "pin_outline" : "pin"
             onTriggered: tile.togglePinRequested()
         }
-        MenuItem {
+        SessionMenuItem {
             objectName: "sessionMenuRename"
             text: qsTr("Rename")
-            icon.source: "qrc:/Orvane/Theme/icons/edit.svg"
-            icon.color: OrvaneTheme.tokens.ink
+            iconName: "edit"
             onTriggered: tile.renameRequested()
         }
-        MenuItem {
+        SessionMenuItem {
             objectName: "sessionMenuDelete"
             text: qsTr("Delete")
-            icon.source: "qrc:/Orvane/Theme/icons/delete.svg"
-            icon.color: OrvaneTheme.tokens.danger
-            Material.foreground: OrvaneTheme.tokens.danger
+            iconName: "delete"
+            danger: true
             onTriggered: tile.deleteRequested()
         }
     }
