@@ -141,18 +141,6 @@ FocusScope {
         onContentHeightChanged: content._maybeLoadMore()
         onHeightChanged: content._maybeLoadMore()
 
-        header: Item {
-            width: list.width
-            height: list._armed || (SessionsController.isLoading && content._hasRows) ? 36 : 0
-            BusyIndicator {
-                anchors.centerIn: parent
-                width: 24
-                height: 24
-                running: parent.height > 0
-                visible: running
-            }
-        }
-
         delegate: SessionListTile {
             required property int index
             required property var model
@@ -171,6 +159,19 @@ FocusScope {
             onRenameRequested: content.rename(sessionId, title)
             onDeleteRequested: content.confirmDelete(sessionId)
         }
+    }
+
+    // Shown while a pull is armed and while rows already on screen are reloaded;
+    // it floats over the list so the rows never shift when it comes and goes.
+    BusyIndicator {
+        objectName: "sessionsRefreshing"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: 4
+        width: 28
+        height: 28
+        running: list.visible && (list._armed || (SessionsController.isLoading && content._hasRows))
+        visible: running
     }
 
     OrvaneButton {
