@@ -16,6 +16,8 @@ struct SessionsServer {
     QMap<QString, int> failures;
     // When positive, pages asked for with a cursor arrive one byte per this interval.
     int slowCursorPagesMs = 0;
+    // The same for the first page.
+    int slowFirstPageMs = 0;
 
     MiniHttpServer server { [this](const MiniHttpServer::Request& r) { return _answer(r); } };
     KernelApiHttpClient http { KernelApiConfig(server.baseUrl()), [] { return std::optional<QString>("t0k"); } };
@@ -73,8 +75,7 @@ private:
             Json page = Json { { "items", items } };
             page["nextCursor"] = offset + pageSize < int(rows.size()) ? Json(std::to_string(offset + pageSize)) : Json(nullptr);
             MiniHttpServer::Reply out = reply(200, page);
-            if (offset > 0)
-                out.trickleIntervalMs = slowCursorPagesMs;
+            out.trickleIntervalMs = offset > 0 ? slowCursorPagesMs : slowFirstPageMs;
             return out;
         }
         const QString id = path.section(QLatin1Char('/'), 3);

@@ -23,6 +23,24 @@ public:
             n += r.method == "PATCH" ? 1 : 0;
         return n;
     }
+    // "GET list" answers with this status from now on; 0 clears it.
+    Q_INVOKABLE void failList(int status)
+    {
+        if (status)
+            _server.failures.insert(QStringLiteral("GET list"), status);
+        else
+            _server.failures.remove(QStringLiteral("GET list"));
+    }
+    // Hides the rows (an account without conversations) or brings them back.
+    Q_INVOKABLE void hideRows(bool hide)
+    {
+        if (hide)
+            std::swap(_server.rows, _hidden);
+        else if (_server.rows.empty())
+            std::swap(_server.rows, _hidden);
+    }
+    // The first page arrives one byte per this many milliseconds.
+    Q_INVOKABLE void slowFirstPage(int ms) { _server.slowFirstPageMs = ms; }
     Q_INVOKABLE QString lastBody() const
     {
         return _server.server.requests().isEmpty() ? QString() : QString::fromUtf8(_server.server.requests().last().body);
@@ -30,6 +48,7 @@ public:
 
 private:
     SessionsServer& _server;
+    std::vector<Json> _hidden;
 };
 
 class Setup : public QObject {

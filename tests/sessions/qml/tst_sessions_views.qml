@@ -103,5 +103,54 @@ Item {
             compare(JSON.parse(StagedSessions.lastBody()).title, "Weather")
             tryCompare(findChild(list.itemAtIndex(1), "sessionTileTitle"), "text", "Weather")
         }
+
+        function test_openRoutes() {
+            const content = createTemporaryObject(contentComponent, root)
+            const routes = createTemporaryObject(signalSpyComponent, root, { target: content, signalName: "openRoute" })
+            const list = findChild(content, "sessionsList")
+            tryVerify(() => list.count === 3 && list.itemAtIndex(2) !== null)
+            mouseClick(list.itemAtIndex(2), 40, 20)
+            compare(routes.count, 1)
+            compare(routes.signalArguments[0][0], "/chat")
+            compare(routes.signalArguments[0][1].sessionId, "s3")
+            mouseClick(findChild(content, "sessionsAddButton"))
+            compare(routes.count, 2)
+            compare(Object.keys(routes.signalArguments[1][1]).length, 0)
+        }
+
+        // Runs last: it changes what the staged server answers.
+        function test_states() {
+            // A failed first load with nothing loaded: only the text.
+            StagedSessions.hideRows(true)
+            const content = createTemporaryObject(contentComponent, root)
+            tryVerify(() => SessionsController.items.count === 0 && !SessionsController.isLoading)
+            StagedSessions.failList(503)
+            content.refresh()
+            const error = findChild(content, "sessionsError")
+            tryVerify(() => error.visible && error.text.length > 0)
+            verify(!findChild(content, "sessionsList").visible)
+            verify(!findChild(content, "sessionsEmpty").visible)
+            verify(!findChild(content, "sessionsAddButton").visible)
+
+            // Nothing to show: the empty state with its button.
+            StagedSessions.failList(0)
+            content.refresh()
+            tryVerify(() => findChild(content, "sessionsEmpty").visible)
+            verify(!error.visible)
+            const routes = createTemporaryObject(signalSpyComponent, root, { target: content, signalName: "openRoute" })
+            mouseClick(findChild(content, "sessionsStartButton"))
+            compare(routes.count, 1)
+
+            // While the first page is on its way: an empty list, not the empty state.
+            StagedSessions.slowFirstPage(5)
+            content.refresh()
+            verify(SessionsController.isLoading)
+            verify(findChild(content, "sessionsList").visible)
+            verify(!findChild(content, "sessionsEmpty").visible)
+            tryVerify(() => !SessionsController.isLoading, 10000)
+            verify(findChild(content, "sessionsEmpty").visible)
+            StagedSessions.slowFirstPage(0)
+            StagedSessions.hideRows(false)
+        }
     }
 }
