@@ -226,6 +226,7 @@ void SessionsController::_setItems(std::vector<SessionSummary> items)
     if (items == summaries())
         return;
     _items->setAll(std::move(items));
+    ++_revision;
     emit summariesChanged();
 }
 

@@ -23,6 +23,9 @@ class SessionsController : public QObject, public Lifecycle {
     // Empty when there is none.
     Q_PROPERTY(QString errorText READ errorTextValue NOTIFY errorTextChanged)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY nextCursorChanged)
+    // Grows with every change of the summaries: a binding that calls resolveTitle()
+    // reads it too, so that the title follows renames and loads.
+    Q_PROPERTY(int revision READ revision NOTIFY summariesChanged)
 public:
     explicit SessionsController(SessionsApi& api, LocalizationsProvider l10n = &currentLocalizations,
         QObject* parent = nullptr);
@@ -32,6 +35,7 @@ public:
     const std::optional<QString>& nextCursor() const { return _nextCursor; }
     bool hasMore() const { return _nextCursor.has_value(); }
     bool isLoading() const { return _loads > 0; }
+    int revision() const { return _revision; }
     const std::optional<QString>& errorText() const { return _errorText; }
     QString errorTextValue() const { return _errorText.value_or(QString()); }
 
@@ -78,6 +82,7 @@ private:
     std::optional<QString> _nextCursor;
     std::optional<QString> _errorText;
     int _loads = 0;
+    int _revision = 0;
     // Bumped by every loadInitial: a page fetched for an older list is dropped.
     quint64 _generation = 0;
 };

@@ -65,6 +65,13 @@ Item {
         }
     }
 
+    // How the chat page binds its title.
+    Text {
+        id: titleProbe
+        text: SessionsController.revision >= 0
+              ? SessionsController.resolveTitle("New conversation", "s2", "WeChat Channel") : ""
+    }
+
     Component {
         id: signalSpyComponent
         SignalSpy { }
@@ -102,6 +109,7 @@ Item {
             tryVerify(() => StagedSessions.patchCount() === 1)
             compare(JSON.parse(StagedSessions.lastBody()).title, "Weather")
             tryCompare(findChild(list.itemAtIndex(1), "sessionTileTitle"), "text", "Weather")
+            compare(titleProbe.text, "Weather")
         }
 
         function test_openRoutes() {
