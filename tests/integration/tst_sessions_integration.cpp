@@ -24,6 +24,39 @@ class TestSessionsIntegration : public QObject {
     }
 
 private slots:
+    // The kernel's own cursor over more than one page of 100.
+    void pagesThroughTheKernel()
+    {
+        KernelProcess kernel;
+        QVERIFY2(kernel.start({ "--pace-ms", "0" }), qPrintable(kernel.error()));
+        LiveStack live(kernel, _home.filePath(QStringLiteral("paging.ini")));
+        QVERIFY(live.signUp());
+        waitForTask(live.transport.connect(live.token()));
+        QVERIFY(live.waitForState(LiveState::authed));
+        QStringList ids;
+        for (int i = 0; i < 101; ++i) {
+            ids << newSessionId();
+            live.ask(ids.last(), QStringLiteral("question %1").arg(i));
+        }
+        QVERIFY(live.waitForEvent<MessageStop>({}, 60000, 101));
+
+        SessionsApi api(live.auth.http);
+        SessionsController sessions(api, [] { return nullptr; });
+        waitForTask(sessions.loadInitial());
+        QCOMPARE(sessions.summaries().size(), size_t(100));
+        QVERIFY(sessions.hasMore());
+        waitForTask(sessions.loadMore());
+        QCOMPARE(sessions.summaries().size(), size_t(101));
+        QVERIFY(!sessions.hasMore());
+        QStringList seen;
+        for (const SessionSummary& s : sessions.summaries())
+            seen << s.sessionId;
+        seen.sort();
+        ids.sort();
+        QCOMPARE(seen, ids);
+        QCOMPARE(sessions.errorTextValue(), QString());
+    }
+
     void listFollowsBothClients()
     {
         KernelProcess kernel;
