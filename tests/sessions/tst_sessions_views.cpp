@@ -62,7 +62,8 @@ public slots:
     {
         QQuickStyle::setStyle(QStringLiteral("Material"));
         _server = std::make_unique<SessionsServer>();
-        _server->pageSize = 100;
+        // Two a page: the short first page makes the view ask for the rest by itself.
+        _server->pageSize = 2;
         _server->rows = { SessionsServer::row("s1", "2026-03-07T09:05:00Z", true, "  Spaced title"),
             SessionsServer::row("s2", "2026-03-06T09:05:00Z"), SessionsServer::row("s3", "2026-03-05T09:05:00Z") };
         _server->rows[1]["firstPrompt"] = "What is the weather";

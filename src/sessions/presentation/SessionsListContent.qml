@@ -62,6 +62,15 @@ FocusScope {
         }
     }
 
+    // A first page shorter than the view leaves nothing to scroll: ask for more when a load ends.
+    Connections {
+        target: SessionsController
+        function onIsLoadingChanged() {
+            if (!SessionsController.isLoading)
+                content._maybeLoadMore()
+        }
+    }
+
     Shortcut {
         sequences: ["F5", "Ctrl+R"]
         enabled: content.visible && !content._showError
