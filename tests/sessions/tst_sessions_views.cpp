@@ -31,6 +31,14 @@ public:
         else
             _server.failures.remove(QStringLiteral("GET list"));
     }
+    // Requests of this method ("PATCH", "DELETE") answer with this status from now on; 0 clears it.
+    Q_INVOKABLE void failMethod(const QString& method, int status)
+    {
+        if (status)
+            _server.failures.insert(method, status);
+        else
+            _server.failures.remove(method);
+    }
     // Hides the rows (an account without conversations) or brings them back.
     Q_INVOKABLE void hideRows(bool hide)
     {

@@ -69,6 +69,12 @@ FocusScope {
             if (!SessionsController.isLoading)
                 content._maybeLoadMore()
         }
+        // With rows on screen the error state is hidden, so a failed pin, rename, delete
+        // or next page is told in a notification instead of failing silently.
+        function onErrorTextChanged() {
+            if (SessionsController.errorText.length > 0 && content._hasRows)
+                Notifications.show(SessionsController.errorText, "error", "", "bottom")
+        }
     }
 
     Shortcut {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Orvane.Sessions
+import Orvane.Views
 import Orvane.SessionsTest
 
 Item {
@@ -90,6 +91,7 @@ Item {
             compare(findChild(first, "sessionTileTitle").text, "  Spaced title")
 
             // A blank Save renames nothing.
+            const patchesBefore = StagedSessions.patchCount()
             content.rename("s2", "Old")
             let field = null
             tryVerify(() => (field = findChild(Overlay.overlay, "renameSessionField")) && field.field.activeFocus)
@@ -97,7 +99,7 @@ Item {
             field.text = "   "
             mouseClick(findChild(Overlay.overlay, "renameSessionSave"))
             wait(50)
-            compare(StagedSessions.patchCount(), 0)
+            compare(StagedSessions.patchCount(), patchesBefore)
 
             // A real one is trimmed.
             tryVerify(() => findChild(Overlay.overlay, "renameSessionField") === null)
@@ -106,7 +108,7 @@ Item {
             compare(field.text, "")
             field.text = "  Weather  "
             mouseClick(findChild(Overlay.overlay, "renameSessionSave"))
-            tryVerify(() => StagedSessions.patchCount() === 1)
+            tryVerify(() => StagedSessions.patchCount() === patchesBefore + 1)
             compare(JSON.parse(StagedSessions.lastBody()).title, "Weather")
             tryCompare(findChild(list.itemAtIndex(1), "sessionTileTitle"), "text", "Weather")
             compare(titleProbe.text, "Weather")
@@ -124,6 +126,21 @@ Item {
             mouseClick(findChild(content, "sessionsAddButton"))
             compare(routes.count, 2)
             compare(Object.keys(routes.signalArguments[1][1]).length, 0)
+        }
+
+        // With rows shown the error state stays hidden; a failed rename is told in a notification.
+        function test_failureWithRowsIsTold() {
+            const content = createTemporaryObject(contentComponent, root)
+            const list = findChild(content, "sessionsList")
+            tryVerify(() => list.count === 3)
+            Notifications.clear()
+            StagedSessions.failMethod("PATCH", 500)
+            SessionsController.requestRename("s1", "Refused")
+            tryVerify(() => SessionsController.errorText.length > 0)
+            StagedSessions.failMethod("PATCH", 0)
+            compare(Notifications.count, 1)
+            verify(findChild(content, "sessionsError") === null || !findChild(content, "sessionsError").visible)
+            Notifications.clear()
         }
 
         // Runs last: it changes what the staged server answers.
