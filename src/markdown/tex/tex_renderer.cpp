@@ -27,6 +27,8 @@ TexRenderer::TexRenderer(QObject* parent)
     qRegisterMetaType<TexResult>();
     _thread.setObjectName(QStringLiteral("orvane-tex"));
     _thread.setStackSize(workerStackBytes);
+    // Reads the font's metrics now rather than at the first request.
+    texUnitForPixelSize(1);
 }
 
 TexRenderer::~TexRenderer()

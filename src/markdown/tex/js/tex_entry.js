@@ -11,6 +11,7 @@ const { Configuration } = require('mathjax-full/js/input/tex/Configuration.js');
 const { CommandMap } = require('mathjax-full/js/input/tex/SymbolMap.js');
 const ParseUtil = require('mathjax-full/js/input/tex/ParseUtil.js').default;
 const NewcommandUtil = require('mathjax-full/js/input/tex/newcommand/NewcommandUtil.js').default;
+const { NEW_OPS } = require('mathjax-full/js/input/tex/ams/AmsMethods.js');
 
 require('./flat_attributes.js');
 require('./flat_extenders.js');
@@ -75,9 +76,9 @@ const tex = new TeX({
 const svgOutput = new SVG({ fontCache: 'local' });
 const doc = mathjax.document('', { InputJax: tex, OutputJax: svgOutput });
 
-// Definitions made with \newcommand, \def or \DeclareMathOperator live in global maps;
-// each formula starts without the previous one's.
-const DEFINITION_MAPS = [NewcommandUtil.NEW_COMMAND, NewcommandUtil.NEW_ENVIRONMENT, NewcommandUtil.NEW_DELIMITER];
+// Definitions made with \newcommand, \def or \DeclareMathOperator live in maps that
+// outlast the formula; each formula starts without the previous one's.
+const DEFINITION_MAPS = [NewcommandUtil.NEW_COMMAND, NewcommandUtil.NEW_ENVIRONMENT, NewcommandUtil.NEW_DELIMITER, NEW_OPS];
 
 function forgetFormulaState() {
   for (const name of DEFINITION_MAPS) {
@@ -124,6 +125,8 @@ function render(source, display) {
   lastError = null;
   let result;
   try {
+    // Also at the start: a call stopped from outside never reached its clean-up.
+    forgetFormulaState();
     tex.reset();
     const container = doc.convert(String(source), { display: !!display, em: 16, ex: 8, containerWidth: 1280 });
     if (lastError !== null) {
