@@ -10,8 +10,10 @@ namespace {
 
 const char bundlePath[] = ":/orvane/tex/tex_bundle.js";
 
-// Deep enough for about a hundred nested groups; the default stops near fifty.
-const char scriptCallDepth[] = "6000";
+// The default stops near fifty nested groups; this allows over a hundred. It applies
+// to every JS engine of the process, the UI thread's too, where it keeps the deepest
+// recursion near half of an 8 MiB stack (about 1 KiB a call).
+const char scriptCallDepth[] = "4000";
 
 QLoggingCategory::CategoryFilter previousFilter = nullptr;
 
