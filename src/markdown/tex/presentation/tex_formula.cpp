@@ -105,7 +105,7 @@ void TexFormula::_request()
         _failed = false;
         _errorText.clear();
         _image = QImage();
-        _pictureSize = QSizeF();
+        _pictureSize = QSizeF(0, 0);
         _imageChanged = true;
         setImplicitSize(0, 0);
         setBaselineOffset(0);
@@ -125,7 +125,7 @@ void TexFormula::_take(const TexResult& result)
     _errorText = result.errorText;
     _ready = !result.failed;
     _image = result.failed ? QImage() : result.picture.image;
-    _pictureSize = result.failed ? QSizeF() : result.picture.size;
+    _pictureSize = result.failed ? QSizeF(0, 0) : result.picture.size;
     _imageChanged = true;
     setImplicitSize(_pictureSize.width(), _pictureSize.height());
     setBaselineOffset(result.failed ? 0 : result.picture.baseline);
