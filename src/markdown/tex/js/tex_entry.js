@@ -94,9 +94,17 @@ function forgetFormulaState() {
 
 const DASHES = { 'mjx-dashed': '140', 'mjx-dotted': '0,140' };
 
-// Table rules and frames get their width and dashes from a style sheet that the
-// SVG renderer never sees: put them on the elements.
-function inlineTableLineStyles(node) {
+function hasOwnStrokeWidth(node) {
+  const width = adaptor.getAttribute(node, 'stroke-width');
+  const style = adaptor.getAttribute(node, 'style') || '';
+  return (width && width !== '0') || style.indexOf('stroke-width') >= 0;
+}
+
+// Fits the SVG to a renderer without CSS: table rules and frames get their width and
+// dashes from a style sheet there, so they get them as attributes here; and a zero
+// stroke width means a one-pixel hairline to that renderer, which thickened every
+// glyph, so only what has a width of its own is stroked.
+function fitForRenderer(node) {
   const kind = adaptor.kind(node);
   if (kind === '#text' || kind === '#comment')
     return;
@@ -105,7 +113,6 @@ function inlineTableLineStyles(node) {
   if (isLine || isFrame) {
     const thickness = adaptor.getAttribute(node, 'stroke-thickness');
     adaptor.setAttribute(node, 'stroke-width', thickness || '70');
-    adaptor.setAttribute(node, 'stroke', 'currentColor');
     if (isFrame)
       adaptor.setAttribute(node, 'fill', 'none');
     const cls = adaptor.getAttribute(node, 'class') || '';
@@ -117,8 +124,14 @@ function inlineTableLineStyles(node) {
       }
     }
   }
+  if (adaptor.getAttribute(node, 'stroke-width') === '0') {
+    adaptor.removeAttribute(node, 'stroke-width');
+    adaptor.setAttribute(node, 'stroke', 'none');
+  } else if (hasOwnStrokeWidth(node) && !adaptor.hasAttribute(node, 'stroke')) {
+    adaptor.setAttribute(node, 'stroke', 'currentColor');
+  }
   for (const child of adaptor.childNodes(node))
-    inlineTableLineStyles(child);
+    fitForRenderer(child);
 }
 
 function render(source, display) {
@@ -138,7 +151,7 @@ function render(source, display) {
       adaptor.setAttribute(svg, 'width', String(viewBox[2]));
       adaptor.setAttribute(svg, 'height', String(viewBox[3]));
       adaptor.removeAttribute(svg, 'style');
-      inlineTableLineStyles(svg);
+      fitForRenderer(svg);
       result = { svg: adaptor.outerHTML(svg), viewBox };
     }
   } catch (err) {
