@@ -37,7 +37,12 @@ public:
 
 } // namespace
 
-TexScriptEngine::TexScriptEngine() = default;
+TexScriptEngine::TexScriptEngine()
+{
+    // Made here, not at load(): interrupt() may come from another thread at any time.
+    raiseScriptCallDepth();
+    _engine = std::make_unique<QJSEngine>();
+}
 
 TexScriptEngine::~TexScriptEngine()
 {
@@ -64,8 +69,6 @@ bool TexScriptEngine::load()
     }
     const QString code = QString::fromUtf8(file.readAll());
 
-    raiseScriptCallDepth();
-    _engine = std::make_unique<QJSEngine>();
     QJSValue result;
     {
         CompilerNotesSilenced silenced;
@@ -121,6 +124,5 @@ TexSvg TexScriptEngine::render(const QString& source, bool display)
 
 void TexScriptEngine::interrupt()
 {
-    if (_engine)
-        _engine->setInterrupted(true);
+    _engine->setInterrupted(true);
 }

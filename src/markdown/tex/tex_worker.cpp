@@ -24,6 +24,7 @@ void TexWorker::stop()
 {
     _stopping = true;
     _watchdog.disarm();
+    std::lock_guard lock(_scriptMutex);
     if (_script)
         _script->interrupt();
 }
@@ -35,7 +36,11 @@ bool TexWorker::_ensureLoaded()
     if (_loadTried)
         return false;
     _loadTried = true;
-    _script = std::make_unique<TexScriptEngine>();
+    {
+        auto script = std::make_unique<TexScriptEngine>();
+        std::lock_guard lock(_scriptMutex);
+        _script = std::move(script);
+    }
     const bool ok = _script->load();
     emit loaded(_script->loadMilliseconds(), _script->loadError());
     return ok;
@@ -50,7 +55,12 @@ void TexWorker::warmUp()
 void TexWorker::release()
 {
     _watchdog.disarm();
-    _script.reset();
+    std::unique_ptr<TexScriptEngine> script;
+    {
+        std::lock_guard lock(_scriptMutex);
+        script = std::move(_script);
+    }
+    script.reset();
     _svgs.clear();
 }
 

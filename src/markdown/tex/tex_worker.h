@@ -9,6 +9,7 @@
 #include <QObject>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 
 // One formula to draw: the script's part (source, display) and the drawing's part.
 struct TexJob {
@@ -54,6 +55,8 @@ private:
     TexSvg _svgFor(const QString& source, bool display);
     bool _ensureLoaded();
 
+    // Guards the pointer, which stop() reads from another thread.
+    std::mutex _scriptMutex;
     std::unique_ptr<TexScriptEngine> _script;
     TexWatchdog _watchdog;
     QCache<QString, TexSvg> _svgs;

@@ -72,6 +72,8 @@ private slots:
         QVERIFY2(svg.ok(), qPrintable(svg.error));
         QVERIFY(svg.svg.startsWith(QLatin1String("<svg")));
         QCOMPARE(svg.svg.indexOf(QLatin1String("<svg"), 1), -1);
+        // A zero stroke width is a hairline there, round every glyph.
+        QVERIFY(!svg.svg.contains(QLatin1String("stroke-width=\"0\"")));
     }
 
     void tagIsDrawnInline()
@@ -111,6 +113,9 @@ private slots:
     // per-formula state of tags and text mode each broke this.
     void manyCallsStayFlat()
     {
+#ifdef ORVANE_SANITIZED_BUILD
+        QSKIP("The sanitizer's quarantine holds freed memory, and the loop takes long there.");
+#endif
         const int calls = 2000;
         const int window = 200;
         auto formula = [](int i) {
