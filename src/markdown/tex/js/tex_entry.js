@@ -103,8 +103,8 @@ function hasOwnStrokeWidth(node) {
 // Fits the SVG to a renderer without CSS: table rules and frames get their width and
 // dashes from a style sheet there, so they get them as attributes here; and a zero
 // stroke width means a one-pixel hairline to that renderer, which thickened every
-// glyph, so only what has a width of its own is stroked.
-function fitForRenderer(node) {
+// glyph, so only what has a width of its own is stroked, in the colour it inherited.
+function fitForRenderer(node, inheritedStroke) {
   const kind = adaptor.kind(node);
   if (kind === '#text' || kind === '#comment')
     return;
@@ -124,14 +124,15 @@ function fitForRenderer(node) {
       }
     }
   }
+  const stroke = adaptor.getAttribute(node, 'stroke') || inheritedStroke;
   if (adaptor.getAttribute(node, 'stroke-width') === '0') {
     adaptor.removeAttribute(node, 'stroke-width');
     adaptor.setAttribute(node, 'stroke', 'none');
   } else if (hasOwnStrokeWidth(node) && !adaptor.hasAttribute(node, 'stroke')) {
-    adaptor.setAttribute(node, 'stroke', 'currentColor');
+    adaptor.setAttribute(node, 'stroke', stroke);
   }
   for (const child of adaptor.childNodes(node))
-    fitForRenderer(child);
+    fitForRenderer(child, stroke);
 }
 
 function render(source, display) {
@@ -151,7 +152,7 @@ function render(source, display) {
       adaptor.setAttribute(svg, 'width', String(viewBox[2]));
       adaptor.setAttribute(svg, 'height', String(viewBox[3]));
       adaptor.removeAttribute(svg, 'style');
-      fitForRenderer(svg);
+      fitForRenderer(svg, 'currentColor');
       result = { svg: adaptor.outerHTML(svg), viewBox };
     }
   } catch (err) {
