@@ -11,6 +11,8 @@
 #include "core/prefs/preferences_store.h"
 #include "core/registry/service_registry.h"
 #include "core/webview/web_view_environment.h"
+#include "markdown/tex/presentation/tex_image_provider.h"
+#include "markdown/tex/tex_script_engine.h"
 #include "onboarding/data/workspace_store.h"
 #include "onboarding/domain/server_catalog.h"
 #include "privacy/data/consent_store.h"
@@ -60,6 +62,8 @@ int runOrvaneApp(int argc, char* argv[], const std::function<void(QQmlApplicatio
     QElapsedTimer sinceStart;
     sinceStart.start();
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Before the first JS engine of the process: formulas nest deeply.
+    TexScriptEngine::raiseScriptCallDepth();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
@@ -104,6 +108,7 @@ int runOrvaneApp(int argc, char* argv[], const std::function<void(QQmlApplicatio
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.setNetworkAccessManagerFactory(&localOnlyNetwork);
     registerQmlServices(cli.isSet(serverOption) ? lockedBaseUrl : QString());
+    registerTexImageProvider(engine);
     LanguageSwitcher language(ServiceRegistry::instance().find<LocaleController>(), engine);
     language.apply();
 

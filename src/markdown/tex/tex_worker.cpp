@@ -1,0 +1,104 @@
+#include "markdown/tex/tex_worker.h"
+
+namespace {
+
+// SVG text kept for drawing again, in characters.
+constexpr qsizetype svgCacheChars = 24 * 1024 * 1024;
+
+QString svgKey(const QString& source, bool display)
+{
+    return (display ? QStringLiteral("1") : QStringLiteral("0")) + source;
+}
+
+} // namespace
+
+TexWorker::TexWorker(std::chrono::milliseconds callLimit)
+    : _svgs(svgCacheChars)
+    , _callLimitMs(int(callLimit.count()))
+{
+}
+
+TexWorker::~TexWorker() = default;
+
+void TexWorker::stop()
+{
+    _stopping = true;
+    _watchdog.disarm();
+    std::lock_guard lock(_scriptMutex);
+    if (_script)
+        _script->interrupt();
+}
+
+bool TexWorker::_ensureLoaded()
+{
+    if (_script && _script->isLoaded())
+        return true;
+    if (_loadTried)
+        return false;
+    _loadTried = true;
+    {
+        auto script = std::make_unique<TexScriptEngine>();
+        std::lock_guard lock(_scriptMutex);
+        _script = std::move(script);
+    }
+    const bool ok = _script->load();
+    emit loaded(_script->loadMilliseconds(), _script->loadError());
+    return ok;
+}
+
+void TexWorker::warmUp()
+{
+    if (!_stopping)
+        _ensureLoaded();
+}
+
+void TexWorker::release()
+{
+    _watchdog.disarm();
+    std::unique_ptr<TexScriptEngine> script;
+    {
+        std::lock_guard lock(_scriptMutex);
+        script = std::move(_script);
+    }
+    script.reset();
+    _svgs.clear();
+}
+
+TexSvg TexWorker::_svgFor(const QString& source, bool display)
+{
+    const QString key = svgKey(source, display);
+    if (const TexSvg* known = _svgs.object(key))
+        return *known;
+    TexSvg svg;
+    if (!_ensureLoaded()) {
+        svg.error = _script->loadError();
+        return svg;
+    }
+    TexScriptEngine* script = _script.get();
+    _watchdog.arm(std::chrono::milliseconds(_callLimitMs.load()), [script] { script->interrupt(); });
+    svg = _script->render(source, display);
+    _watchdog.disarm();
+    // Errors are kept too: a formula that ran into the time limit would run into it again.
+    _svgs.insert(key, new TexSvg(svg), qMax<qsizetype>(1, svg.svg.size() + svg.error.size()));
+    return svg;
+}
+
+void TexWorker::run(const TexJob& job)
+{
+    if (_stopping)
+        return;
+    TexResult result;
+    const TexSvg svg = _svgFor(job.source, job.display);
+    if (!svg.ok()) {
+        result.failed = true;
+        result.errorText = svg.error;
+    } else {
+        result.picture = drawTexPicture(svg, job.unit, job.color, job.devicePixelRatio);
+        if (result.picture.image.isNull()) {
+            result.failed = true;
+            result.errorText = QStringLiteral("The formula could not be drawn");
+        }
+    }
+    if (!_stopping)
+        emit finished(job.key, result);
+}
