@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace markdown {
+
+// wrapBareLatexBlocks for a text that grows at its end: the blocks before the last
+// blank line are split and tested once, only the rest again. The result always
+// equals wrapBareLatexBlocks of the whole text.
+class BareLatexPass {
+public:
+    QString update(const QString& text);
+
+private:
+    struct Block {
+        QString text;
+        bool wrapped = false;
+    };
+    void reset();
+
+    QString _input;
+    bool _hasBackslash = false;
+    qsizetype _scanned = 0;          // how much of _input was looked at for a backslash
+    std::vector<Block> _finished;    // blocks closed by a complete blank line
+    qsizetype _resumeAt = 0;         // start of the text after them
+    int _wrappedCount = 0;
+};
+
+} // namespace markdown

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cmark-gfm-extension_api.h>
+
+namespace markdown {
+
+// A parser extension that runs our math syntaxes at "$" and at the protected
+// backslash delimiters, ahead of the parser's own inline handling there. A formula
+// becomes a code node marked as maths (see mathKindOf).
+cmark_syntax_extension* createMathExtension();
+void freeMathExtension(cmark_syntax_extension* extension);
+
+enum class MathKind { none, inlineMath, blockMath };
+MathKind mathKindOf(cmark_node* node);
+
+} // namespace markdown
