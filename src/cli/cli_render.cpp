@@ -13,7 +13,7 @@ QByteArray renderMarkdownJson(const QString& text, int pieces)
         return markdown::nodesToJson(markdown::parseMarkdown(text));
     markdown::MarkdownStreamModel model;
     for (qsizetype at = 0; at < text.size(); at += pieces)
-        model.setText(text.left(at + pieces));
+        model.appendText(text.mid(at, pieces));
     if (text.isEmpty())
         model.setText(text);
     return markdown::nodesToJson(model.blocks());

@@ -33,13 +33,29 @@ void BareLatexPass::reset()
     _finished.clear();
     _resumeAt = 0;
     _wrappedCount = 0;
+    _finishedLength = 0;
+    _unchangedPrefix = 0;
+    _wasWrapped = false;
 }
 
 QString BareLatexPass::update(const QString& text)
 {
-    if (!text.startsWith(_input))
+    if (!text.startsWith(_input)) {
         reset();
-    _input = text;
+        return append(text);
+    }
+    return append(text.mid(_input.size()));
+}
+
+QString BareLatexPass::append(const QString& more)
+{
+    const qsizetype before = _input.size();
+    const bool wasWrapped = _wasWrapped;
+    const qsizetype finishedBefore = _finishedLength;
+    _input += more;
+    const QString& text = _input;
+    _wasWrapped = false;
+    _unchangedPrefix = before;
     if (!_hasBackslash) {
         _hasBackslash = QStringView(text).mid(_scanned).contains(QLatin1Char('\\'));
         _scanned = text.size();
@@ -81,8 +97,13 @@ QString BareLatexPass::update(const QString& text)
         restOut << _wrapBlockIfBareLatex(block, &wrapped);
         restWrapped += wrapped ? 1 : 0;
     }
-    if (_wrappedCount + restWrapped == 0)
+    if (_wrappedCount + restWrapped == 0) {
+        _unchangedPrefix = wasWrapped ? 0 : before;
         return text;
+    }
+    _wasWrapped = true;
+    // A wrapped result re-flows the text; what came from finished blocks stays.
+    _unchangedPrefix = wasWrapped ? finishedBefore : 0;
     QString out;
     out.reserve(text.size() + 16);
     bool first = true;
@@ -94,6 +115,7 @@ QString BareLatexPass::update(const QString& text)
     };
     for (const Block& block : _finished)
         add(block.text);
+    _finishedLength = out.size();
     for (const QString& block : restOut)
         add(block);
     return out;

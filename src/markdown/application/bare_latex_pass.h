@@ -11,6 +11,9 @@ namespace markdown {
 class BareLatexPass {
 public:
     QString update(const QString& text);
+    QString append(const QString& more);
+    // How much of the last result is known to equal the result before it.
+    qsizetype unchangedPrefix() const { return _unchangedPrefix; }
 
 private:
     struct Block {
@@ -25,6 +28,9 @@ private:
     std::vector<Block> _finished;    // blocks closed by a complete blank line
     qsizetype _resumeAt = 0;         // start of the text after them
     int _wrappedCount = 0;
+    qsizetype _finishedLength = 0;   // length of the finished blocks' part of a wrapped result
+    qsizetype _unchangedPrefix = 0;
+    bool _wasWrapped = false;
 };
 
 } // namespace markdown

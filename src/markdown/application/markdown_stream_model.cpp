@@ -8,46 +8,87 @@ namespace markdown {
 
 namespace {
 
-// A link reference or footnote definition changes blocks before it, so a text that
-// may hold one is parsed whole. Loose on purpose: a false alarm only costs time.
-bool mayHoldDefinition(QStringView text)
+// A footnote definition reaches back to the references before it (and the parser
+// drops one that nothing refers to yet), so a text that may hold one is parsed whole.
+// Loose on purpose: a false alarm only costs time.
+bool mayDefineFootnote(QStringView text)
 {
-    static const QRegularExpression re(QStringLiteral("\\[[^\\n]*\\]:"));
-    return re.match(text).hasMatch();
+    return text.contains(QLatin1String("[^")) && text.contains(QLatin1String("]:"));
 }
 
-// Offsets of the starts of the first `upTo` lines (1-based line n at index n - 1).
+// Offsets of the starts of the first `upTo` lines (1-based line n at index n - 1),
+// counted as the parser counts them: "\n", "\r\n" and a lone "\r" end a line. A "\r"
+// at the very end may still turn out to be half of "\r\n", so it ends nothing yet.
 std::vector<qsizetype> lineStarts(const QString& text, int upTo)
 {
     std::vector<qsizetype> starts { 0 };
-    qsizetype at = 0;
-    while (int(starts.size()) < upTo && (at = text.indexOf(QLatin1Char('\n'), at)) >= 0)
-        starts.push_back(++at);
+    for (qsizetype at = 0; at < text.size() && int(starts.size()) < upTo; ++at) {
+        const QChar c = text.at(at);
+        if (c == QLatin1Char('\n')) {
+            starts.push_back(at + 1);
+        } else if (c == QLatin1Char('\r')) {
+            if (at + 1 >= text.size())
+                break;
+            if (text.at(at + 1) == QLatin1Char('\n'))
+                ++at;
+            starts.push_back(at + 1);
+        }
+    }
     return starts;
+}
+
+// Whether the line that begins at `begin` has its line ending already.
+bool lineIsComplete(const QString& text, qsizetype begin)
+{
+    for (qsizetype at = begin; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c == QLatin1Char('\n'))
+            return at > begin;
+        if (c == QLatin1Char('\r'))
+            return at > begin && at + 1 < text.size();
+    }
+    return false;
 }
 
 } // namespace
 
 int MarkdownStreamModel::setText(const QString& text)
 {
+    if (text.startsWith(_text))
+        return appendText(text.mid(_text.size()));
     _text = text;
     const QString source = _pass.update(text);
+    return update(source, 0);
+}
+
+int MarkdownStreamModel::appendText(const QString& more)
+{
+    _text += more;
+    const QString source = _pass.append(more);
+    return update(source, _pass.unchangedPrefix());
+}
+
+int MarkdownStreamModel::update(const QString& source, qsizetype unchangedPrefix)
+{
     // The settled blocks stand only while the text they came from is unchanged.
-    if (_cut > 0 && (source.size() < _cut || QStringView(source).left(_cut) != QStringView(_source).left(_cut))) {
+    if (_cut > unchangedPrefix && (source.size() < _cut || QStringView(source).left(_cut) != QStringView(_source).left(_cut))) {
         _cut = 0;
         _settled = 0;
     }
     _source = source;
-    QStringView tail = QStringView(_source).mid(_cut);
-    const bool definitions = mayHoldDefinition(tail);
-    if (definitions && _cut > 0) {
+    QString tailText = _source.mid(_cut);
+    bool footnotes = mayDefineFootnote(tailText);
+    ParsedDocument document = parseMarkdownBlocks(tailText);
+    // A definition may change settled blocks: start over and settle nothing while
+    // the text holds one.
+    if ((footnotes || document.definesReferences) && _cut > 0) {
         _cut = 0;
         _settled = 0;
-        tail = QStringView(_source);
+        tailText = _source;
+        document = parseMarkdownBlocks(tailText);
     }
-
-    const QString tailText = tail.toString();
-    std::vector<ParsedBlock> parsed = parseMarkdownBlocks(tailText);
+    const bool definitions = footnotes || document.definesReferences;
+    std::vector<ParsedBlock>& parsed = document.blocks;
     const int firstChanged = _settled;
     _blocks.resize(size_t(_settled));
     std::vector<int> startLines;
@@ -73,11 +114,14 @@ void MarkdownStreamModel::settleBefore(const QString& tail, const std::vector<in
     qsizetype cutInTail = 0;
     for (int next = count - 1; next >= 1; --next) {
         const int line = startLines[size_t(next)];
+        // The parser dates a table that splits off a paragraph from that paragraph's
+        // first line, so a table's start is no place to cut.
+        if (_blocks[size_t(_settled + next)].tag == QLatin1String("table"))
+            continue;
         if (line < 1 || line > int(starts.size()) || line <= startLines[size_t(next - 1)])
             continue;
         const qsizetype begin = starts[size_t(line - 1)];
-        const qsizetype end = tail.indexOf(QLatin1Char('\n'), begin);
-        if (end < 0 || end == begin || tail.at(begin).isSpace())
+        if (!lineIsComplete(tail, begin) || tail.at(begin).isSpace())
             continue;
         settle = next;
         cutInTail = begin;

@@ -15,6 +15,8 @@ class MarkdownStreamModel {
 public:
     // Returns the index of the first block that may differ from the previous call.
     int setText(const QString& text);
+    // The same for a text that grows by `more` at its end.
+    int appendText(const QString& more);
 
     const std::vector<MdNode>& blocks() const { return _blocks; }
     // Blocks that are final for every text that extends this one.
@@ -22,6 +24,7 @@ public:
     const QString& text() const { return _text; }
 
 private:
+    int update(const QString& source, qsizetype unchangedPrefix);
     void settleBefore(const QString& tail, const std::vector<int>& startLines, int count);
 
     BareLatexPass _pass;

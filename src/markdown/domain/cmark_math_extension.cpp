@@ -4,6 +4,8 @@
 
 #include <cmark-gfm.h>
 #include <cmark-gfm/chunk.h>
+#include <cmark-gfm/map.h>
+#include <cmark-gfm/parser.h>
 
 namespace markdown {
 
@@ -13,10 +15,22 @@ namespace {
 char inlineTag;
 char blockTag;
 
+struct MathExtensionState {
+    CloserCache cache;
+    bool sawReferences = false;
+};
+
+cmark_node* noteReferences(cmark_syntax_extension* self, cmark_parser* parser, cmark_node* root)
+{
+    auto* state = static_cast<MathExtensionState*>(cmark_syntax_extension_get_private(self));
+    state->sawReferences = parser->refmap && parser->refmap->refs;
+    return root;
+}
+
 cmark_node* matchMath(cmark_syntax_extension* self, cmark_parser* parser, cmark_node* parent, unsigned char,
     cmark_inline_parser* inline_parser)
 {
-    auto* cache = static_cast<CloserCache*>(cmark_syntax_extension_get_private(self));
+    CloserCache* cache = &static_cast<MathExtensionState*>(cmark_syntax_extension_get_private(self))->cache;
     const cmark_chunk* chunk = cmark_inline_parser_get_chunk(inline_parser);
     const std::string_view input(reinterpret_cast<const char*>(chunk->data), size_t(chunk->len));
     const size_t at = size_t(cmark_inline_parser_get_offset(inline_parser));
@@ -43,8 +57,9 @@ cmark_syntax_extension* createMathExtension()
     chars = cmark_llist_append(mem, chars, reinterpret_cast<void*>(static_cast<uintptr_t>(protectedForm::leadByte)));
     cmark_syntax_extension_set_special_inline_chars(ext, chars);
     cmark_syntax_extension_set_match_inline_func(ext, matchMath);
-    cmark_syntax_extension_set_private(ext, new CloserCache, [](cmark_mem*, void* data) {
-        delete static_cast<CloserCache*>(data);
+    cmark_syntax_extension_set_postprocess_func(ext, noteReferences);
+    cmark_syntax_extension_set_private(ext, new MathExtensionState, [](cmark_mem*, void* data) {
+        delete static_cast<MathExtensionState*>(data);
     });
     return ext;
 }
@@ -52,6 +67,11 @@ cmark_syntax_extension* createMathExtension()
 void freeMathExtension(cmark_syntax_extension* extension)
 {
     cmark_syntax_extension_free(cmark_get_default_mem_allocator(), extension);
+}
+
+bool mathExtensionSawReferences(cmark_syntax_extension* extension)
+{
+    return static_cast<MathExtensionState*>(cmark_syntax_extension_get_private(extension))->sawReferences;
 }
 
 MathKind mathKindOf(cmark_node* node)

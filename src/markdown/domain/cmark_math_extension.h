@@ -13,4 +13,8 @@ void freeMathExtension(cmark_syntax_extension* extension);
 enum class MathKind { none, inlineMath, blockMath };
 MathKind mathKindOf(cmark_node* node);
 
+// Whether the parse that the extension took part in defined a link reference (the
+// parser forgets its definitions when it finishes, so the extension looks first).
+bool mathExtensionSawReferences(cmark_syntax_extension* extension);
+
 } // namespace markdown

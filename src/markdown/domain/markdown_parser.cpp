@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kOptions = CMARK_OPT_FOOTNOTES;
 
-CmarkDocument parse(const QByteArray& utf8, bool withMath)
+CmarkDocument parse(const QByteArray& utf8, bool withMath, bool* definesReferences = nullptr)
 {
     cmark_gfm_core_extensions_ensure_registered();
     cmark_parser* parser = cmark_parser_new(kOptions);
@@ -30,6 +30,8 @@ CmarkDocument parse(const QByteArray& utf8, bool withMath)
     }
     cmark_parser_feed(parser, utf8.constData(), size_t(utf8.size()));
     cmark_node* document = cmark_parser_finish(parser);
+    if (definesReferences)
+        *definesReferences = math && mathExtensionSawReferences(math);
     cmark_parser_free(parser);
     if (math)
         freeMathExtension(math);
@@ -58,16 +60,18 @@ QByteArray cmarkHtml(cmark_node* document)
     return out;
 }
 
-std::vector<ParsedBlock> parseMarkdownBlocks(const QString& text)
+ParsedDocument parseMarkdownBlocks(const QString& text)
 {
-    const CmarkDocument document = parse(protectBackslashDelimiters(text).toUtf8(), true);
-    return convertDocument(document.get());
+    ParsedDocument out;
+    const CmarkDocument document = parse(protectBackslashDelimiters(text).toUtf8(), true, &out.definesReferences);
+    out.blocks = convertDocument(document.get());
+    return out;
 }
 
 std::vector<MdNode> parseMarkdown(const QString& text)
 {
     std::vector<MdNode> nodes;
-    for (ParsedBlock& block : parseMarkdownBlocks(wrapBareLatexBlocks(text)))
+    for (ParsedBlock& block : parseMarkdownBlocks(wrapBareLatexBlocks(text)).blocks)
         nodes.push_back(std::move(block.node));
     return nodes;
 }

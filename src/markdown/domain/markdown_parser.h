@@ -17,9 +17,15 @@ struct ParsedBlock {
     int startLine = 0;
 };
 
+struct ParsedDocument {
+    std::vector<ParsedBlock> blocks;
+    // Whether the text defines a link reference (which reaches back to earlier blocks).
+    bool definesReferences = false;
+};
+
 // Parses text that has been through the bare-LaTeX pass: GitHub extensions, our math
 // syntaxes, raw HTML as text, links filtered, images as alt text.
-std::vector<ParsedBlock> parseMarkdownBlocks(const QString& text);
+ParsedDocument parseMarkdownBlocks(const QString& text);
 
 // The whole way from an answer to its top-level nodes: pre-pass, then parse.
 std::vector<MdNode> parseMarkdown(const QString& text);
