@@ -324,4 +324,11 @@
         <translation>此系统上无法打开文件选择器。请改为粘贴邀请链接。</translation>
     </message>
 </context>
+<context>
+    <name>MarkdownVisualPlaceholder</name>
+    <message>
+        <source>Interactive visuals are not shown here yet.</source>
+        <translation>此处暂不显示交互式图表。</translation>
+    </message>
+</context>
 </TS>

@@ -12,6 +12,7 @@ TextEdit {
     readOnly: true
     selectByMouse: true
     persistentSelection: false
+    // Rich text: the model writes these spans itself from parsed, escaped parts.
     textFormat: TextEdit.RichText
     wrapMode: TextEdit.Wrap
     text: html
