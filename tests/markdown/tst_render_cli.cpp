@@ -37,11 +37,15 @@ private slots:
         const QString gfm = markdown_samples::gfmDataDir();
         for (const char* file : { "spec.txt", "extensions.txt", "regression.txt" }) {
             QFile f(QDir(gfm).filePath(QLatin1String(file)));
-            // The whole specification (200 KB) one character at a time would take long;
-            // its examples go through every piece size one by one below.
+            // The larger files one character at a time would take long; every example goes
+            // through every piece size one by one below.
+            QStringList sizes = all;
+            if (QLatin1String(file) == QLatin1String("spec.txt"))
+                sizes = { QStringLiteral("97") };
+            else if (QLatin1String(file) == QLatin1String("extensions.txt"))
+                sizes = { QStringLiteral("5"), QStringLiteral("97") };
             if (!gfm.isEmpty() && f.open(QIODevice::ReadOnly))
-                QTest::newRow(file) << QString::fromLatin1(file) << QString::fromUtf8(f.readAll())
-                                    << (QLatin1String(file) == QLatin1String("spec.txt") ? QStringList { QStringLiteral("97") } : all);
+                QTest::newRow(file) << QString::fromLatin1(file) << QString::fromUtf8(f.readAll()) << sizes;
         }
     }
     void streamedOutputIsIdentical()
