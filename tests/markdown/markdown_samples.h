@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <vector>
 
-// Real answers for the Markdown tests: the demo agent's answers and the examples of
-// the GitHub-flavoured Markdown specification (read in place from the shared test data).
+// Real answers for the Markdown tests: the demo agent's answers and the examples in
+// GitHub-flavoured Markdown's example files (read in place from the shared test data).
 namespace markdown_samples {
 
 struct Sample {
