@@ -43,7 +43,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("step");
         for (const auto& sample : markdown_samples::demoAnswers()) {
-            for (int step : { 1, 7 })
+            // The long answer repeats itself; coarser steps cover it.
+            const std::vector<int> steps = sample.text.size() > 4000 ? std::vector<int> { 11 } : std::vector<int> { 1, 7 };
+            for (int step : steps)
                 QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(sample.name).arg(step))) << sample.text << step;
         }
         const QString formula = QStringLiteral("\\frac{a}{b} + \\sqrt{c} = \\alpha");

@@ -81,28 +81,34 @@ private:
         return out;
     }
 
+    // The text under a node, walked without recursion (it serves the deepest nesting).
     QString plainText(cmark_node* node)
     {
         QString out;
-        for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
-            switch (cmark_node_get_type(child)) {
+        cmark_iter* iter = cmark_iter_new(node);
+        for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+            cmark_node* current = cmark_iter_get_node(iter);
+            if (event != CMARK_EVENT_ENTER || current == node)
+                continue;
+            switch (cmark_node_get_type(current)) {
             case CMARK_NODE_TEXT:
-                out += restoreEscaped(literalOf(child));
+                out += restoreEscaped(literalOf(current));
                 break;
             case CMARK_NODE_CODE:
             case CMARK_NODE_HTML_INLINE:
             case CMARK_NODE_HTML_BLOCK:
             case CMARK_NODE_CODE_BLOCK:
-                out += restoreLiteral(literalOf(child));
+                out += restoreLiteral(literalOf(current));
                 break;
             case CMARK_NODE_SOFTBREAK:
             case CMARK_NODE_LINEBREAK:
                 out += QLatin1Char('\n');
                 break;
             default:
-                out += plainText(child);
+                break;
             }
         }
+        cmark_iter_free(iter);
         return out;
     }
 
