@@ -51,6 +51,7 @@ private slots:
         QTest::newRow("dollar blank") << "$ $" << "<p>$ $</p>";
         QTest::newRow("dollar never spans a dollar") << "$a$b_1$" << "<p>$a{$b_1$}</p>";
         QTest::newRow("dollar never spans a line") << "$x\ny_1$" << "<p>$x\ny_1$</p>";
+        QTest::newRow("nor at its edges") << "$\nx_1$ and $y_1\n$" << "<p>$\nx_1$ and $y_1\n$</p>";
         QTest::newRow("paren without structure") << "\\(a+b\\)" << "<p>(a+b)</p>";
         QTest::newRow("paren subscript") << "\\(a_1\\)" << "<p>{$a_1$}</p>";
         QTest::newRow("paren empty") << "\\(\\)" << "<p>()</p>";

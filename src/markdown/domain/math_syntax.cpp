@@ -161,8 +161,9 @@ std::optional<MathMatch> InlineMathSyntax::tryMatch(std::string_view input, size
     const size_t next = input.find('$', at + 1);
     if (next == std::string_view::npos)
         return std::nullopt;
+    // The spaces around the formula stay on its line too: "$\nx_1$" is no formula.
     static const QRegularExpression re(QStringLiteral(
-        "\\$\\s*([^\\$\\n]*[\\\\_{}^\\x{E000}-\\x{E003}][^\\$\\n]*?)\\s*\\$"));
+        "\\$[^\\S\\n]*([^\\$\\n]*[\\\\_{}^\\x{E000}-\\x{E003}][^\\$\\n]*?)[^\\S\\n]*\\$"));
     const QString window = fromUtf8(input.substr(at, next + 1 - at));
     const QRegularExpressionMatch m = re.match(window, 0, QRegularExpression::NormalMatch,
         QRegularExpression::AnchorAtOffsetMatchOption);
