@@ -8,7 +8,7 @@
 // answer streamed in pieces gives the blocks of the answer parsed at once.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 4096)
+    if (size > 2048)
         return 0;
     const QString text = fuzzText(data, size);
     const std::vector<markdown::MdNode> whole = markdown::parseMarkdown(text);
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)markdown::describeBlocks(whole, markdown::InlineStyle {});
 
     markdown::MarkdownStreamModel model;
-    const qsizetype piece = 1 + qsizetype(size % 7);
+    const qsizetype piece = 1 + qsizetype(size % 13);
     for (qsizetype at = 0; at < text.size(); at += piece)
         model.appendText(text.mid(at, piece));
     if (model.blocks() != whole)

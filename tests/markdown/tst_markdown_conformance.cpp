@@ -1,4 +1,6 @@
+#include "markdown/domain/cmark_to_nodes.h"
 #include "markdown/domain/markdown_parser.h"
+#include "markdown/domain/md_json.h"
 #include "markdown/markdown_samples.h"
 
 #include <QtTest>
@@ -6,8 +8,9 @@
 using namespace markdown;
 
 // Our layer in front of the parser must change nothing for text without maths: for
-// every GitHub-flavoured Markdown example without "$", "\(" or "\[", the document
-// handed on is the one the parser builds alone.
+// every GitHub-flavoured Markdown example without "$", "\(" or "\[", the tree the view
+// gets is the one made from the parser's document alone, and where the layer had
+// nothing to protect, the parser's own HTML of both documents is the same too.
 class TstMarkdownConformance : public QObject {
     Q_OBJECT
 
@@ -24,9 +27,13 @@ private slots:
             if (text.contains(QLatin1Char('$')) || text.contains(QLatin1String("\\(")) || text.contains(QLatin1String("\\[")))
                 continue;
             ++compared;
-            const QByteArray ours = cmarkHtml(parseCmarkDocument(text, true).get());
-            const QByteArray alone = cmarkHtml(parseCmarkDocument(text, false).get());
-            if (ours != alone)
+            std::vector<MdNode> alone;
+            for (ParsedBlock& block : convertDocument(parseCmarkDocument(text, false).get()))
+                alone.push_back(std::move(block.node));
+            bool same = nodesToJson(parseMarkdown(text)) == nodesToJson(alone);
+            if (!text.contains(QLatin1String("\\)")) && !text.contains(QLatin1String("\\]")))
+                same = same && cmarkHtml(parseCmarkDocument(text, true).get()) == cmarkHtml(parseCmarkDocument(text, false).get());
+            if (!same)
                 failures << example.name;
         }
         qInfo().noquote() << "GitHub-flavoured examples compared:" << compared << "failed:" << failures.size()

@@ -144,9 +144,13 @@ private slots:
         const QString shielded = protectBackslashDelimiters(text);
         QVERIFY(shielded != text);
         QCOMPARE(restoreLiteral(shielded), text);
-        // Text that already holds the private-use characters is left alone.
-        const QString odd = QStringLiteral("\\(x_1\\) ") + QChar(0xE001);
-        QCOMPARE(protectBackslashDelimiters(odd), odd);
+        // The private-use characters already in a text come back as they were, and do
+        // not end a formula.
+        const QString odd = QStringLiteral("\\(x_1 ") + QChar(0xE001) + QChar(0xE004) + QStringLiteral("a \\) `") + QChar(0xE002)
+            + QStringLiteral("`");
+        QCOMPARE(restoreLiteral(protectBackslashDelimiters(odd)), odd);
+        QCOMPARE(render(odd), QStringLiteral("<p>{$x_1 ") + QChar(0xE001) + QChar(0xE004) + QStringLiteral("a$} `")
+                + QChar(0xE002) + QStringLiteral("`</p>"));
     }
 };
 

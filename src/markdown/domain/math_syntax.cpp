@@ -53,17 +53,28 @@ std::optional<MathMatch> delimited(std::string_view input, size_t at, std::strin
 
 QString protectBackslashDelimiters(const QString& text)
 {
-    if (!text.contains(QLatin1String("\\(")) && !text.contains(QLatin1String("\\[")))
-        return text;
-    for (const QChar c : text) {
-        if (isProtected(c))
-            return text;
+    // Decided by each character and its neighbour alone, so that any part of a text
+    // is protected the same way as the whole.
+    bool needed = false;
+    for (qsizetype i = 0; i < text.size() && !needed; ++i) {
+        const char16_t u = text.at(i).unicode();
+        needed = (u >= protectedForm::parenOpen && u <= protectedForm::escape)
+            || (u == '\\' && i + 1 < text.size() && QStringView(u"()[]").contains(text.at(i + 1)));
     }
+    if (!needed)
+        return text;
     QString out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 8);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c != QLatin1Char('\\') || i + 1 >= text.size()) {
+        const char16_t u = c.unicode();
+        if (u >= protectedForm::parenOpen && u <= protectedForm::escape) {
+            // Our own characters already in the text travel as a pair that no syntax reads.
+            out += QChar(protectedForm::escape);
+            out += QChar(char16_t('a' + (u - protectedForm::parenOpen)));
+            continue;
+        }
+        if (u != '\\' || i + 1 >= text.size()) {
             out += c;
             continue;
         }
@@ -88,24 +99,50 @@ QString protectBackslashDelimiters(const QString& text)
     return out;
 }
 
-QString restoreLiteral(QString text)
+namespace {
+
+QString restore(const QString& text, bool literal)
 {
     static const char* const forms[] = { "\\(", "\\)", "\\[", "\\]" };
-    for (qsizetype i = text.size() - 1; i >= 0; --i) {
-        if (isProtected(text.at(i)))
-            text.replace(i, 1, QLatin1String(forms[text.at(i).unicode() - protectedForm::parenOpen]));
+    static const char16_t chars[] = { '(', ')', '[', ']' };
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u == protectedForm::escape && i + 1 < text.size() && text.at(i + 1).unicode() >= 'a'
+            && text.at(i + 1).unicode() <= 'e') {
+            out += QChar(char16_t(protectedForm::parenOpen + (text.at(++i).unicode() - 'a')));
+        } else if (u >= protectedForm::parenOpen && u <= protectedForm::bracketClose) {
+            if (literal)
+                out += QLatin1String(forms[u - protectedForm::parenOpen]);
+            else
+                out += QChar(chars[u - protectedForm::parenOpen]);
+        } else {
+            out += text.at(i);
+        }
     }
-    return text;
+    return out;
+}
+
+bool holdsProtected(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= protectedForm::parenOpen && c.unicode() <= protectedForm::escape)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString restoreLiteral(QString text)
+{
+    return holdsProtected(text) ? restore(text, true) : text;
 }
 
 QString restoreEscaped(QString text)
 {
-    static const char16_t chars[] = { '(', ')', '[', ']' };
-    for (QChar& c : text) {
-        if (isProtected(c))
-            c = QChar(chars[c.unicode() - protectedForm::parenOpen]);
-    }
-    return text;
+    return holdsProtected(text) ? restore(text, false) : text;
 }
 
 void CloserCache::startInput(const void* key)

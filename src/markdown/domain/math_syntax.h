@@ -15,13 +15,15 @@ inline constexpr char16_t parenOpen = 0xE000;
 inline constexpr char16_t parenClose = 0xE001;
 inline constexpr char16_t bracketOpen = 0xE002;
 inline constexpr char16_t bracketClose = 0xE003;
+// Leads the pair that stands for one of these characters found in the text itself.
+inline constexpr char16_t escape = 0xE004;
 // Their UTF-8 lead byte, the parser's trigger character.
 inline constexpr unsigned char leadByte = 0xEE;
 } // namespace protectedForm
 
 // The text with every backslash delimiter in protected form (escaped backslashes
-// stay as they are). Untouched when it holds no opening delimiter, or when it holds
-// the private-use characters already (then the backslash forms are not maths there).
+// stay as they are), and our private-use characters already in it as escape pairs.
+// Untouched when it holds neither.
 QString protectBackslashDelimiters(const QString& text);
 // Protected characters back to what was written ("\(") ...
 QString restoreLiteral(QString text);
