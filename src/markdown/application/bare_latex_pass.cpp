@@ -56,6 +56,7 @@ QString BareLatexPass::append(const QString& more)
     const QString& text = _input;
     _wasWrapped = false;
     _unchangedPrefix = before;
+    _linesEndBefore = text.size();
     if (!_hasBackslash) {
         _hasBackslash = QStringView(text).mid(_scanned).contains(QLatin1Char('\\'));
         _scanned = text.size();
@@ -92,10 +93,12 @@ QString BareLatexPass::append(const QString& more)
     const QStringList rest = _splitBlocksFenceAware(text.mid(_resumeAt));
     QStringList restOut;
     int restWrapped = 0;
+    bool lastWrapped = false;
     for (const QString& block : rest) {
         bool wrapped = false;
         restOut << _wrapBlockIfBareLatex(block, &wrapped);
         restWrapped += wrapped ? 1 : 0;
+        lastWrapped = wrapped;
     }
     if (_wrappedCount + restWrapped == 0) {
         _unchangedPrefix = wasWrapped ? 0 : before;
@@ -118,6 +121,7 @@ QString BareLatexPass::append(const QString& more)
     _finishedLength = out.size();
     for (const QString& block : restOut)
         add(block);
+    _linesEndBefore = lastWrapped ? out.size() - 3 : out.size();
     return out;
 }
 

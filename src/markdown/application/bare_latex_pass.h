@@ -14,6 +14,9 @@ public:
     QString append(const QString& more);
     // How much of the last result is known to equal the result before it.
     qsizetype unchangedPrefix() const { return _unchangedPrefix; }
+    // How much of the last result ends its lines where the text did: a block wrapped
+    // at the very end closes with a line of its own that the text has not written yet.
+    qsizetype linesEndBefore() const { return _linesEndBefore; }
 
 private:
     struct Block {
@@ -30,6 +33,7 @@ private:
     int _wrappedCount = 0;
     qsizetype _finishedLength = 0;   // length of the finished blocks' part of a wrapped result
     qsizetype _unchangedPrefix = 0;
+    qsizetype _linesEndBefore = 0;
     bool _wasWrapped = false;
 };
 

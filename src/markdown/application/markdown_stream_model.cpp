@@ -37,15 +37,16 @@ std::vector<qsizetype> lineStarts(const QString& text, int upTo)
     return starts;
 }
 
-// Whether the line that begins at `begin` has its line ending already.
-bool lineIsComplete(const QString& text, qsizetype begin)
+// Whether the line that begins at `begin` has its line ending already, before `end`.
+bool lineIsComplete(const QString& text, qsizetype begin, qsizetype end)
 {
-    for (qsizetype at = begin; at < text.size(); ++at) {
+    end = std::min(end, text.size());
+    for (qsizetype at = begin; at < end; ++at) {
         const QChar c = text.at(at);
         if (c == QLatin1Char('\n'))
             return at > begin;
         if (c == QLatin1Char('\r'))
-            return at > begin && at + 1 < text.size();
+            return at > begin && at + 1 < end;
     }
     return false;
 }
@@ -58,17 +59,17 @@ int MarkdownStreamModel::setText(const QString& text)
         return appendText(text.mid(_text.size()));
     _text = text;
     const QString source = _pass.update(text);
-    return update(source, 0);
+    return update(source, 0, _pass.linesEndBefore());
 }
 
 int MarkdownStreamModel::appendText(const QString& more)
 {
     _text += more;
     const QString source = _pass.append(more);
-    return update(source, _pass.unchangedPrefix());
+    return update(source, _pass.unchangedPrefix(), _pass.linesEndBefore());
 }
 
-int MarkdownStreamModel::update(const QString& source, qsizetype unchangedPrefix)
+int MarkdownStreamModel::update(const QString& source, qsizetype unchangedPrefix, qsizetype linesEndBefore)
 {
     // The settled blocks stand only while the text they came from is unchanged.
     if (_cut > unchangedPrefix && (source.size() < _cut || QStringView(source).left(_cut) != QStringView(_source).left(_cut))) {
@@ -97,14 +98,15 @@ int MarkdownStreamModel::update(const QString& source, qsizetype unchangedPrefix
         _blocks.push_back(std::move(block.node));
     }
     if (!definitions)
-        settleBefore(tailText, startLines, int(parsed.size()));
+        settleBefore(tailText, linesEndBefore - _cut, startLines, int(parsed.size()));
     return firstChanged;
 }
 
 // A block is final once the block after it has begun on a complete line at the
 // margin: that line closed every container, and whatever follows can only change
 // the blocks from there on.
-void MarkdownStreamModel::settleBefore(const QString& tail, const std::vector<int>& startLines, int count)
+void MarkdownStreamModel::settleBefore(
+    const QString& tail, qsizetype linesEndBefore, const std::vector<int>& startLines, int count)
 {
     if (count < 2)
         return;
@@ -121,7 +123,7 @@ void MarkdownStreamModel::settleBefore(const QString& tail, const std::vector<in
         if (line < 1 || line > int(starts.size()) || line <= startLines[size_t(next - 1)])
             continue;
         const qsizetype begin = starts[size_t(line - 1)];
-        if (!lineIsComplete(tail, begin) || tail.at(begin).isSpace())
+        if (!lineIsComplete(tail, begin, linesEndBefore) || tail.at(begin).isSpace())
             continue;
         settle = next;
         cutInTail = begin;

@@ -24,8 +24,8 @@ public:
     const QString& text() const { return _text; }
 
 private:
-    int update(const QString& source, qsizetype unchangedPrefix);
-    void settleBefore(const QString& tail, const std::vector<int>& startLines, int count);
+    int update(const QString& source, qsizetype unchangedPrefix, qsizetype linesEndBefore);
+    void settleBefore(const QString& tail, qsizetype linesEndBefore, const std::vector<int>& startLines, int count);
 
     BareLatexPass _pass;
     QString _text;
