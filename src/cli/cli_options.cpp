@@ -10,6 +10,7 @@ QString cliUsageText()
         "             [--approve once|session|always|deny] [--answer \"QUESTION=ANSWER\"]...\n"
         "             [--json] [--raw] [--timeout SECONDS] TEXT\n"
         "  orvane-cli [--server URL] [--ca-cert FILE] sessions [--json] [--raw]\n"
+        "  orvane-cli render [--stream N] [FILE]\n"
         "\n"
         "Signs in with the e-mail and password in the environment variables ORVANE_EMAIL\n"
         "and ORVANE_PASSWORD (never on the command line) and talks to the built-in server,\n"
@@ -20,6 +21,8 @@ QString cliUsageText()
         "            the answer to standard output as it streams. Reasoning, tool activity,\n"
         "            to-dos, permission requests, questions and notices go to standard error.\n"
         "  sessions  Lists your conversations: id, entries, last activity, title.\n"
+        "  render    Prints the tree that an answer's Markdown is drawn from, as one JSON\n"
+        "            document, for FILE or standard input. Needs no server and no sign-in.\n"
         "\n"
         "Options:\n"
         "  --server URL        Base URL of the server (http:// or https://).\n"
@@ -37,6 +40,8 @@ QString cliUsageText()
         "                      sent. Without it, control characters (other than newline and tab)\n"
         "                      and bidirectional overrides show as marks such as ^[ or <U+202E>.\n"
         "  --timeout SECONDS   Give up when the run has not ended by then (default 300).\n"
+        "  --stream N          render: feed the text in pieces of N characters through the\n"
+        "                      streaming model of the chat view (same output as without).\n"
         "  -h, --help          Show this text.\n"
         "\n"
         "Exit status: 0 when the answer ended, 1 on a failure, 2 on a usage error,\n"
@@ -50,7 +55,8 @@ namespace {
 bool takesValue(const QString& name)
 {
     static const QStringList names { QStringLiteral("--server"), QStringLiteral("--ca-cert"), QStringLiteral("--session"),
-        QStringLiteral("--image"), QStringLiteral("--approve"), QStringLiteral("--answer"), QStringLiteral("--timeout") };
+        QStringLiteral("--image"), QStringLiteral("--approve"), QStringLiteral("--answer"), QStringLiteral("--timeout"),
+        QStringLiteral("--stream") };
     return names.contains(name);
 }
 
@@ -127,12 +133,29 @@ CliParseResult parseCliArguments(const QStringList& arguments)
             if (!ok || seconds <= 0)
                 return CliUsageError { QStringLiteral("--timeout takes a positive number of seconds") };
             options.timeoutSeconds = seconds;
+        } else if (arg == QLatin1String("--stream")) {
+            bool ok = false;
+            const int pieces = value.toInt(&ok);
+            if (!ok || pieces <= 0)
+                return CliUsageError { QStringLiteral("--stream takes a positive number of characters") };
+            options.streamPieces = pieces;
         }
     }
 
     if (positional.isEmpty())
         return CliUsageError { QStringLiteral("no command given") };
     options.command = positional.takeFirst();
+    if (options.command == QLatin1String("render")) {
+        if (positional.size() > 1)
+            return CliUsageError { QStringLiteral("render takes at most one file") };
+        if (options.server || options.caCertFile || options.sessionId || options.imageFile || options.approve
+            || !options.answers.empty() || options.json || options.raw)
+            return CliUsageError { QStringLiteral("render takes only --stream and a file") };
+        options.file = positional.value(0);
+        return options;
+    }
+    if (options.streamPieces > 0)
+        return CliUsageError { QStringLiteral("--stream belongs to render") };
     if (options.command == QLatin1String("sessions")) {
         if (!positional.isEmpty())
             return CliUsageError { QStringLiteral("sessions takes no text") };

@@ -9,7 +9,7 @@
 
 // What one run of the command-line client was asked to do.
 struct CliOptions {
-    QString command; // "chat" or "sessions"
+    QString command; // "chat", "sessions" or "render"
     std::optional<QString> server;
     std::optional<QString> caCertFile;
     std::optional<QString> sessionId;
@@ -23,6 +23,9 @@ struct CliOptions {
     bool raw = false;
     int timeoutSeconds = 300;
     QString text;
+    // render: the file to read (standard input when empty) and the piece size (0: all at once).
+    QString file;
+    int streamPieces = 0;
 };
 
 struct CliHelpRequested { };

@@ -2,6 +2,7 @@
 // services as the desktop app. No display, no keyring.
 
 #include "cli/cli_options.h"
+#include "cli/cli_render.h"
 #include "cli/cli_runner.h"
 #include "cli/headless_services.h"
 #include "core/kernel_api/kernel_api_config.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv)
     if (const auto* error = std::get_if<CliUsageError>(&parsed))
         return usageError(error->reason);
     const CliOptions options = std::get<CliOptions>(parsed);
+    if (options.command == QLatin1String("render"))
+        return runRenderCommand(options);
 
     // Credentials come only from the environment, so that they stay out of the process list.
     const QString email = qEnvironmentVariable("ORVANE_EMAIL");

@@ -416,4 +416,11 @@
         <translation>保存</translation>
     </message>
 </context>
+<context>
+    <name>MarkdownVisualPlaceholder</name>
+    <message>
+        <source>Interactive visuals are not shown here yet.</source>
+        <translation>此处暂不显示交互式图表。</translation>
+    </message>
+</context>
 </TS>

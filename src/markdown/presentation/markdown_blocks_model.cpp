@@ -1,0 +1,149 @@
+#include "markdown/presentation/markdown_blocks_model.h"
+
+#include "markdown/application/block_descriptor.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+MarkdownBlocksModel::MarkdownBlocksModel(QObject* parent)
+    : QAbstractListModel(parent)
+    , _linkColor(QString(_style.linkColor))
+    , _mutedColor(QString(_style.mutedColor))
+    , _codeBackground(QString(_style.codeBackground))
+    , _codeColor(QString(_style.codeColor))
+{
+}
+
+int MarkdownBlocksModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(_rows.size());
+}
+
+QVariant MarkdownBlocksModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || role != BlockRole)
+        return {};
+    const size_t row = size_t(index.row());
+    if (!_describedValid[row]) {
+        _described[row] = markdown::describeBlock(_rows[row], _style);
+        _describedValid[row] = true;
+    }
+    return _described[row];
+}
+
+QHash<int, QByteArray> MarkdownBlocksModel::roleNames() const
+{
+    return { { BlockRole, "block" } };
+}
+
+void MarkdownBlocksModel::setText(const QString& text)
+{
+    if (text == _stream.text())
+        return;
+    sync(_stream.setText(text));
+    emit textChanged();
+}
+
+void MarkdownBlocksModel::appendText(const QString& more)
+{
+    if (more.isEmpty())
+        return;
+    sync(_stream.appendText(more));
+    emit textChanged();
+}
+
+void MarkdownBlocksModel::sync(int firstChanged)
+{
+    const bool wasEmpty = _rows.empty();
+    const std::vector<markdown::MdNode>& blocks = _stream.blocks();
+    const int oldCount = int(_rows.size());
+    const int newCount = int(blocks.size());
+    const int common = std::min(oldCount, newCount);
+    // Rows before the first unsettled block are the same objects; from there on a
+    // row changes only where its block did.
+    int firstDiff = -1, lastDiff = -1;
+    for (int row = std::min(firstChanged, common); row < common; ++row) {
+        if (_rows[size_t(row)] == blocks[size_t(row)])
+            continue;
+        _rows[size_t(row)] = blocks[size_t(row)];
+        _describedValid[size_t(row)] = false;
+        if (firstDiff < 0)
+            firstDiff = row;
+        lastDiff = row;
+    }
+    if (firstDiff >= 0)
+        emit dataChanged(index(firstDiff), index(lastDiff), { BlockRole });
+    if (newCount < oldCount) {
+        beginRemoveRows({}, newCount, oldCount - 1);
+        _rows.resize(size_t(newCount));
+        _described.resize(size_t(newCount));
+        _describedValid.resize(size_t(newCount));
+        endRemoveRows();
+    } else if (newCount > oldCount) {
+        beginInsertRows({}, oldCount, newCount - 1);
+        _rows.insert(_rows.end(), blocks.begin() + oldCount, blocks.end());
+        _described.resize(size_t(newCount));
+        _describedValid.resize(size_t(newCount), false);
+        endInsertRows();
+    }
+    if (wasEmpty != _rows.empty())
+        emit emptyChanged();
+}
+
+void MarkdownBlocksModel::restyle()
+{
+    _style.linkColor = _linkColor.name();
+    _style.mutedColor = _mutedColor.name();
+    _style.codeBackground = _codeBackground.name();
+    _style.codeColor = _codeColor.name();
+    std::fill(_describedValid.begin(), _describedValid.end(), false);
+    if (!_rows.empty())
+        emit dataChanged(index(0), index(int(_rows.size()) - 1), { BlockRole });
+    emit styleChanged();
+}
+
+void MarkdownBlocksModel::setLinkColor(const QColor& color)
+{
+    if (color == _linkColor)
+        return;
+    _linkColor = color;
+    restyle();
+}
+
+void MarkdownBlocksModel::setMutedColor(const QColor& color)
+{
+    if (color == _mutedColor)
+        return;
+    _mutedColor = color;
+    restyle();
+}
+
+void MarkdownBlocksModel::setCodeBackground(const QColor& color)
+{
+    if (color == _codeBackground)
+        return;
+    _codeBackground = color;
+    restyle();
+}
+
+void MarkdownBlocksModel::setCodeColor(const QColor& color)
+{
+    if (color == _codeColor)
+        return;
+    _codeColor = color;
+    restyle();
+}
+
+void MarkdownBlocksModel::setBasePixelSize(double size)
+{
+    if (size <= 0 || size == _style.basePixelSize)
+        return;
+    _style.basePixelSize = size;
+    restyle();
+}
+
+void MarkdownBlocksModel::copyAll() const
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(_stream.text());
+}

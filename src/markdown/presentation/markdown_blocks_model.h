@@ -1,0 +1,68 @@
+#pragma once
+
+#include "markdown/application/inline_html.h"
+#include "markdown/application/markdown_stream_model.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <vector>
+
+// The top-level blocks of one answer, one row each, for OrvaneMarkdownView. A text
+// that grows changes only the rows from the first unsettled block on.
+class MarkdownBlocksModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor NOTIFY styleChanged)
+    Q_PROPERTY(QColor mutedColor READ mutedColor WRITE setMutedColor NOTIFY styleChanged)
+    Q_PROPERTY(QColor codeBackground READ codeBackground WRITE setCodeBackground NOTIFY styleChanged)
+    Q_PROPERTY(QColor codeColor READ codeColor WRITE setCodeColor NOTIFY styleChanged)
+    Q_PROPERTY(double basePixelSize READ basePixelSize WRITE setBasePixelSize NOTIFY styleChanged)
+    Q_PROPERTY(bool empty READ empty NOTIFY emptyChanged)
+public:
+    enum Roles { BlockRole = Qt::UserRole + 1 };
+
+    explicit MarkdownBlocksModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QString text() const { return _stream.text(); }
+    void setText(const QString& text);
+    // For a text that grows: the same as setText(text() + more).
+    Q_INVOKABLE void appendText(const QString& more);
+
+    QColor linkColor() const { return _linkColor; }
+    void setLinkColor(const QColor& color);
+    QColor mutedColor() const { return _mutedColor; }
+    void setMutedColor(const QColor& color);
+    QColor codeBackground() const { return _codeBackground; }
+    void setCodeBackground(const QColor& color);
+    QColor codeColor() const { return _codeColor; }
+    void setCodeColor(const QColor& color);
+    double basePixelSize() const { return _style.basePixelSize; }
+    void setBasePixelSize(double size);
+    bool empty() const { return _rows.empty(); }
+
+    // The whole answer as written, to the clipboard.
+    Q_INVOKABLE void copyAll() const;
+
+signals:
+    void textChanged();
+    void styleChanged();
+    void emptyChanged();
+
+private:
+    void sync(int firstChanged);
+    void restyle();
+
+    markdown::MarkdownStreamModel _stream;
+    markdown::InlineStyle _style;
+    QColor _linkColor, _mutedColor, _codeBackground, _codeColor;
+    std::vector<markdown::MdNode> _rows;
+    mutable std::vector<QVariantMap> _described; // filled on first read
+    mutable std::vector<bool> _describedValid;
+};
