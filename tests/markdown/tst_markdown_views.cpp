@@ -1,3 +1,5 @@
+#include "markdown/tex/presentation/tex_image_provider.h"
+
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQuickTest>
@@ -8,7 +10,11 @@ class Setup : public QObject {
 
 public slots:
     void applicationAvailable() { QQuickStyle::setStyle(QStringLiteral("Material")); }
-    void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        registerTexImageProvider(*engine);
+    }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_markdown_views, Setup)

@@ -1,5 +1,7 @@
 #include "markdown/application/inline_html.h"
 
+#include <QtMath>
+
 namespace markdown {
 
 namespace {
@@ -78,6 +80,16 @@ QString monospaceFamilies()
 
 QString inlineMathHtml(const QString& tex, const InlineStyle& style)
 {
+    if (style.math) {
+        if (const auto picture = style.math->inlineMath(tex, style)) {
+            if (picture->failed)
+                return QStringLiteral("<span style=\"color:%1;\">%2</span>")
+                    .arg(style.errorColor, (QLatin1Char('$') + tex + QLatin1Char('$')).toHtmlEscaped());
+            return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\" align=\"middle\" />")
+                .arg(picture->url.toHtmlEscaped(), QString::number(qCeil(picture->width)),
+                    QString::number(qCeil(picture->height)));
+        }
+    }
     return QStringLiteral("<span style=\"font-family:%1; font-size:%2px;\">%3</span>")
         .arg(monospaceFamilies(), QString::number(qRound(style.basePixelSize * 0.92)), tex.toHtmlEscaped());
 }

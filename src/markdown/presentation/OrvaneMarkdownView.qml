@@ -24,6 +24,8 @@ Item {
         mutedColor: OrvaneTheme.tokens.inkMuted
         codeBackground: OrvaneTheme.tokens.surfaceRaised
         codeColor: OrvaneTheme.tokens.ink
+        textColor: view.textColor
+        errorColor: OrvaneTheme.tokens.danger
         basePixelSize: view.fontSize
     }
 

@@ -2,8 +2,12 @@
 
 #include "markdown/application/block_descriptor.h"
 
+#include "markdown/tex/tex_renderer.h"
+#include "markdown/tex/tex_url.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTimer>
 
 MarkdownBlocksModel::MarkdownBlocksModel(QObject* parent)
     : QAbstractListModel(parent)
@@ -11,7 +15,11 @@ MarkdownBlocksModel::MarkdownBlocksModel(QObject* parent)
     , _mutedColor(QString(_style.mutedColor))
     , _codeBackground(QString(_style.codeBackground))
     , _codeColor(QString(_style.codeColor))
+    , _textColor(QString(_style.textColor))
+    , _errorColor(QString(_style.errorColor))
 {
+    _style.math = this;
+    connect(&TexRenderer::instance(), &TexRenderer::ready, this, &MarkdownBlocksModel::_onFormulaReady);
 }
 
 int MarkdownBlocksModel::rowCount(const QModelIndex& parent) const
@@ -25,7 +33,9 @@ QVariant MarkdownBlocksModel::data(const QModelIndex& index, int role) const
         return {};
     const size_t row = size_t(index.row());
     if (!_describedValid[row]) {
+        _describing = int(row);
         _described[row] = markdown::describeBlock(_rows[row], _style);
+        _describing = -1;
         _describedValid[row] = true;
     }
     return _described[row];
@@ -96,6 +106,9 @@ void MarkdownBlocksModel::restyle()
     _style.mutedColor = _mutedColor.name();
     _style.codeBackground = _codeBackground.name();
     _style.codeColor = _codeColor.name();
+    _style.textColor = _textColor.name();
+    _style.errorColor = _errorColor.name();
+    _awaitedFormulas.clear();
     std::fill(_describedValid.begin(), _describedValid.end(), false);
     if (!_rows.empty())
         emit dataChanged(index(0), index(int(_rows.size()) - 1), { BlockRole });
@@ -146,4 +159,66 @@ void MarkdownBlocksModel::copyAll() const
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(_stream.text());
+}
+
+void MarkdownBlocksModel::setTextColor(const QColor& color)
+{
+    if (color == _textColor)
+        return;
+    _textColor = color;
+    restyle();
+}
+
+void MarkdownBlocksModel::setErrorColor(const QColor& color)
+{
+    if (color == _errorColor)
+        return;
+    _errorColor = color;
+    restyle();
+}
+
+std::optional<markdown::InlineMathPicture> MarkdownBlocksModel::inlineMath(const QString& tex,
+    const markdown::InlineStyle& style) const
+{
+    TexRequest request;
+    request.source = tex;
+    request.pixelSize = style.basePixelSize;
+    request.color = QColor(style.textColor);
+    // The same picture the image provider draws for the address below.
+    request.devicePixelRatio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    TexRenderer& renderer = TexRenderer::instance();
+    const QString key = renderer.request(request);
+    const auto result = renderer.lookup(key);
+    if (!result) {
+        if (_describing >= 0)
+            _awaitedFormulas[key].insert(_describing);
+        return std::nullopt;
+    }
+    if (result->failed)
+        return markdown::InlineMathPicture { {}, 0, 0, true };
+    const TexPicture picture = centredOnBaseline(result->picture);
+    return markdown::InlineMathPicture { TexUrl::formatLine(tex, style.basePixelSize, request.color),
+        picture.size.width(), picture.size.height(), false };
+}
+
+void MarkdownBlocksModel::_onFormulaReady(const QString& key)
+{
+    const auto rows = _awaitedFormulas.take(key);
+    if (rows.isEmpty())
+        return;
+    // Formulas of one answer arrive one after another: redraw their rows once.
+    if (_typesetRows.isEmpty())
+        QTimer::singleShot(0, this, &MarkdownBlocksModel::_redescribeTypesetRows);
+    _typesetRows.unite(rows);
+}
+
+void MarkdownBlocksModel::_redescribeTypesetRows()
+{
+    const QSet<int> rows = std::exchange(_typesetRows, {});
+    for (const int row : rows) {
+        if (row < 0 || row >= int(_rows.size()))
+            continue;
+        _describedValid[size_t(row)] = false;
+        emit dataChanged(index(row), index(row), { BlockRole });
+    }
 }

@@ -5,13 +5,15 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QHash>
+#include <QSet>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
 // The top-level blocks of one answer, one row each, for OrvaneMarkdownView. A text
 // that grows changes only the rows from the first unsettled block on.
-class MarkdownBlocksModel : public QAbstractListModel {
+class MarkdownBlocksModel : public QAbstractListModel, private markdown::InlineMathSource {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -19,6 +21,8 @@ class MarkdownBlocksModel : public QAbstractListModel {
     Q_PROPERTY(QColor mutedColor READ mutedColor WRITE setMutedColor NOTIFY styleChanged)
     Q_PROPERTY(QColor codeBackground READ codeBackground WRITE setCodeBackground NOTIFY styleChanged)
     Q_PROPERTY(QColor codeColor READ codeColor WRITE setCodeColor NOTIFY styleChanged)
+    Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor NOTIFY styleChanged)
+    Q_PROPERTY(QColor errorColor READ errorColor WRITE setErrorColor NOTIFY styleChanged)
     Q_PROPERTY(double basePixelSize READ basePixelSize WRITE setBasePixelSize NOTIFY styleChanged)
     Q_PROPERTY(bool empty READ empty NOTIFY emptyChanged)
 public:
@@ -43,6 +47,10 @@ public:
     void setCodeBackground(const QColor& color);
     QColor codeColor() const { return _codeColor; }
     void setCodeColor(const QColor& color);
+    QColor textColor() const { return _textColor; }
+    void setTextColor(const QColor& color);
+    QColor errorColor() const { return _errorColor; }
+    void setErrorColor(const QColor& color);
     double basePixelSize() const { return _style.basePixelSize; }
     void setBasePixelSize(double size);
     bool empty() const { return _rows.empty(); }
@@ -58,11 +66,19 @@ signals:
 private:
     void sync(int firstChanged);
     void restyle();
+    std::optional<markdown::InlineMathPicture> inlineMath(const QString& tex,
+        const markdown::InlineStyle& style) const override;
+    void _onFormulaReady(const QString& key);
+    void _redescribeTypesetRows();
 
     markdown::MarkdownStreamModel _stream;
     markdown::InlineStyle _style;
-    QColor _linkColor, _mutedColor, _codeBackground, _codeColor;
+    QColor _linkColor, _mutedColor, _codeBackground, _codeColor, _textColor, _errorColor;
     std::vector<markdown::MdNode> _rows;
     mutable std::vector<QVariantMap> _described; // filled on first read
     mutable std::vector<bool> _describedValid;
+    // Formulas still being typeset, and the rows that show their source meanwhile.
+    mutable int _describing = -1;
+    mutable QHash<QString, QSet<int>> _awaitedFormulas;
+    QSet<int> _typesetRows;
 };

@@ -63,3 +63,22 @@ TexPicture drawTexPicture(const TexSvg& svg, qreal unit, const QColor& color, qr
     picture.image = image;
     return picture;
 }
+
+TexPicture centredOnBaseline(const TexPicture& picture)
+{
+    if (picture.image.isNull())
+        return picture;
+    const qreal above = picture.baseline;
+    const qreal below = picture.size.height() - picture.baseline;
+    const qreal half = qMax(above, below);
+    const qreal dpr = picture.image.devicePixelRatio();
+    TexPicture out;
+    out.size = QSizeF(picture.size.width(), 2 * half);
+    out.baseline = half;
+    out.image = QImage(QSize(picture.image.width(), qCeil(2 * half * dpr)), QImage::Format_ARGB32_Premultiplied);
+    out.image.setDevicePixelRatio(dpr);
+    out.image.fill(Qt::transparent);
+    QPainter painter(&out.image);
+    painter.drawImage(QPointF(0, half - above), picture.image);
+    return out;
+}

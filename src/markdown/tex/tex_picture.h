@@ -19,5 +19,8 @@ struct TexPicture {
 // x-height (442 units) matches the x-height of the application font.
 qreal texUnitForPixelSize(qreal pixelSize);
 
+// The picture with empty space above or below so that its baseline is its vertical centre.
+TexPicture centredOnBaseline(const TexPicture& picture);
+
 // Draws the SVG of a formula; the image is null when the SVG cannot be drawn.
 TexPicture drawTexPicture(const TexSvg& svg, qreal unit, const QColor& color, qreal devicePixelRatio);

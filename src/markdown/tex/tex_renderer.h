@@ -17,6 +17,10 @@ struct TexRequest {
     qreal pixelSize = 14;
     QColor color = Qt::black;
     qreal devicePixelRatio = 1;
+    // For pictures set in a line of text: padded so that the baseline is the vertical
+    // centre (text layout centres a middle-aligned picture on the baseline). The
+    // renderer draws the same picture either way; the image provider pads it.
+    bool centredOnBaseline = false;
 };
 
 // Turns TeX formulas into pictures off the UI thread. request() returns at once with

@@ -12,15 +12,25 @@ QString format(const QString& source, bool display, qreal pixelSize, const QColo
         + QString::fromLatin1(QUrl::toPercentEncoding(source));
 }
 
+QString formatLine(const QString& source, qreal pixelSize, const QColor& color)
+{
+    return QStringLiteral("image://%1/m/%2/%3/")
+               .arg(QLatin1String(providerId))
+               .arg(pixelSize)
+               .arg(color.name(QColor::HexRgb).mid(1))
+        + QString::fromLatin1(QUrl::toPercentEncoding(source));
+}
+
 std::optional<TexRequest> parseId(const QString& id)
 {
     const QStringList head = id.section(QLatin1Char('/'), 0, 2).split(QLatin1Char('/'));
     if (head.size() != 3 || id.count(QLatin1Char('/')) < 3)
         return std::nullopt;
     TexRequest request;
-    if (head[0] != QLatin1String("0") && head[0] != QLatin1String("1"))
+    if (head[0] != QLatin1String("0") && head[0] != QLatin1String("1") && head[0] != QLatin1String("m"))
         return std::nullopt;
     request.display = head[0] == QLatin1String("1");
+    request.centredOnBaseline = head[0] == QLatin1String("m");
     bool ok = false;
     request.pixelSize = head[1].toDouble(&ok);
     if (!ok || request.pixelSize <= 0 || request.pixelSize > 512)

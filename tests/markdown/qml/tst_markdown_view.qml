@@ -55,9 +55,40 @@ Item {
             tryCompare(code, "copied", false, 3000)
         }
 
+        function findHtml(item, needle) {
+            if (!item)
+                return null
+            if (item.html !== undefined && item.html.indexOf(needle) >= 0)
+                return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = findHtml(item.children[i], needle)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        // Formulas show their source first, then their pictures: inline ones on the text
+        // line, display ones in their box; a formula TeX rejects falls back to "$source$".
+        function test_formulasAreTypeset() {
+            view.text = "Inline $x_1^2$ here.\n\n$$\\frac{a}{b}$$\n\nBad $\\frac{a$ end.\n"
+            const formula = findKind(view, "markdownMathFormula")
+            verify(formula !== null)
+            tryVerify(() => formula.ready, 20000)
+            verify(formula.implicitHeight > 20)
+            tryVerify(() => findHtml(view, "image://orvanetex/m/") !== null, 10000)
+            const inline = findHtml(view, "image://orvanetex/m/")
+            verify(inline.html.indexOf("x_1^2") < 0, inline.html)
+            tryVerify(() => findHtml(view, "$\\frac{a$") !== null, 10000)
+            view.text = ""
+        }
+
         function test_streamedTextGrows() {
             view.text = "First paragraph.\n\nSecond"
             tryVerify(() => view.implicitHeight > 0)
+            // The column lays its rows out before the next frame; taller content shown
+            // before would otherwise still count.
+            waitForRendering(view)
             const before = view.implicitHeight
             view.text = "First paragraph.\n\nSecond paragraph.\n\n## More\n\nThird."
             tryVerify(() => view.implicitHeight > before)

@@ -60,7 +60,9 @@ private:
         disconnect(&TexRenderer::instance(), nullptr, this, nullptr);
         {
             QMutexLocker lock(&_mutex);
-            _image = result.failed ? QImage() : result.picture.image;
+            _image = result.failed ? QImage()
+                : _request && _request->centredOnBaseline ? centredOnBaseline(result.picture).image
+                                                          : result.picture.image;
             _error = result.failed ? result.errorText : QString();
         }
         emit finished();

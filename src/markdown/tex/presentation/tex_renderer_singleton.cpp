@@ -47,9 +47,10 @@ QVariantMap TexRendererSingleton::metrics(const QString& url) const
         out[QStringLiteral("ready")] = !result->failed;
         out[QStringLiteral("failed")] = result->failed;
         out[QStringLiteral("errorText")] = result->errorText;
-        out[QStringLiteral("width")] = result->picture.size.width();
-        out[QStringLiteral("height")] = result->picture.size.height();
-        out[QStringLiteral("baseline")] = result->picture.baseline;
+        const TexPicture picture = request->centredOnBaseline ? centredOnBaseline(result->picture) : result->picture;
+        out[QStringLiteral("width")] = picture.size.width();
+        out[QStringLiteral("height")] = picture.size.height();
+        out[QStringLiteral("baseline")] = picture.baseline;
     }
     return out;
 }
