@@ -10,6 +10,7 @@ import Orvane.Services
 import Orvane.Privacy
 import Orvane.Auth
 import Orvane.Onboarding
+import Orvane.Chat
 
 // The root view: title, theme, language, the two named routes and the home chain:
 // consent gate, signed-in gate, workspace gate, auth gate, then the update strip
@@ -121,13 +122,8 @@ ApplicationWindow {
 
     Component {
         id: routeChat
-        OrvanePageFrame {
-            title: qsTr("Chat")
+        ChatPage {
             onBack: router.pop()
-            NotAvailablePage {
-                title: qsTr("Chat")
-                iconName: "conversations"
-            }
         }
     }
 
