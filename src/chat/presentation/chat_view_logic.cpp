@@ -99,7 +99,7 @@ ChatViewLogic* ChatViewLogic::create(QQmlEngine* engine, QJSEngine*)
     // The engine owns the provider; the singleton lives as long as the engine.
     auto* images = new ChatImageStore;
     engine->addImageProvider(QLatin1String(ChatImageStore::kProviderName), images);
-    return new ChatViewLogic(images);
+    return new ChatViewLogic(images, nullptr);
 }
 
 QDateTime ChatViewLogic::_nowOrClock() const { return _now.isValid() ? _now : QDateTime::currentDateTime(); }
@@ -190,11 +190,11 @@ QVariantMap ChatViewLogic::connectivityBanner(int liveState, const QVariant& las
         { QStringLiteral("error"), banner->error }, { QStringLiteral("retry"), banner->retry } };
 }
 
-QString ChatViewLogic::imageSource(const QVariant& attachment) const
+QString ChatViewLogic::imageSource(const QVariantMap& attachment) const
 {
     if (!_images)
         return {};
-    const QString key = _images->add(attachment.toMap().value(QStringLiteral("dataBase64")).toString());
+    const QString key = _images->add(attachment.value(QStringLiteral("dataBase64")).toString());
     return key.isEmpty() ? QString() : QStringLiteral("image://") + QLatin1String(ChatImageStore::kProviderName)
             + QLatin1Char('/') + key;
 }

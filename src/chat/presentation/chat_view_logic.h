@@ -17,7 +17,7 @@ class ChatViewLogic : public QObject {
     QML_NAMED_ELEMENT(ChatViewLogic)
     QML_SINGLETON
 public:
-    explicit ChatViewLogic(ChatImageStore* images = nullptr, QObject* parent = nullptr);
+    ChatViewLogic(ChatImageStore* images, QObject* parent);
     static ChatViewLogic* create(QQmlEngine* engine, QJSEngine*);
 
     Q_INVOKABLE QString formatBubbleTimestamp(const QDateTime& time) const;
@@ -43,7 +43,7 @@ public:
 
     // An "image://chat-images/…" address of the attachment's picture, or "" when
     // its data is not base64 of a picture.
-    Q_INVOKABLE QString imageSource(const QVariant& attachment) const;
+    Q_INVOKABLE QString imageSource(const QVariantMap& attachment) const;
 
     // Tests pin the present moment; invalid means the clock.
     void setNow(const QDateTime& now) { _now = now; }

@@ -158,6 +158,21 @@ Item {
             tryVerify(() => findChild(fold, "thinkingBubble") !== null && findChild(fold, "thinkingBubble").expanded)
         }
 
+        function test_pictureOpensFullScreen() {
+            const png = "iVBORw0KGgoAAAANSUhEUgAAACgAAAAeCAIAAADRv8uKAAAAK0lEQVR4nO3NMQ0AAAgDsMlBDrKRhQw4mvRvputExGKxWCwWi8VisVj8N14vntxMf8LYZAAAAABJRU5ErkJggg=="
+            const bubble = createTemporaryObject(bubbleComponent, root, {
+                message: message({ role: "user", text: "look", image: { mime: "image/png", dataBase64: png } }) })
+            const picture = findChild(bubble, "thumbnailImage")
+            tryCompare(picture, "status", Image.Ready)
+            compare(picture.sourceSize.width, 40)
+            mouseClick(findChild(bubble, "thumbnailTap"))
+            let viewer = null
+            tryVerify(() => (viewer = findChild(bubble, "fullScreenImage")) !== null && viewer.opened)
+            tryCompare(findChild(viewer.contentItem, "fullScreenPicture"), "status", Image.Ready)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => findChild(bubble, "fullScreenImage") === null)
+        }
+
         function test_undecodableImageShowsThePlaceholder() {
             const bubble = createTemporaryObject(bubbleComponent, root, {
                 message: message({ role: "user", text: "look", image: { mime: "image/png", dataBase64: "%%%" } }) })

@@ -13,7 +13,7 @@ Item {
     property string tag
     property string _source: ""
 
-    Component.onCompleted: _source = ChatViewLogic.imageSource(attachment)
+    Component.onCompleted: _source = attachment ? ChatViewLogic.imageSource(attachment) : ""
 
     readonly property bool hasPicture: _source.length > 0
 
