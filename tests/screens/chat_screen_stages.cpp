@@ -190,8 +190,9 @@ bool stageChat(const QString& stage, qint64 kernelPid)
         }, kernelPid);
     } else if (stage == QLatin1String("tools-live")) {
         send(QStringLiteral("#tools"));
+        // A tool call is followed by the empty answer placeholder, so look at every entry.
         ok = reach([] {
-            return lastIs([](const ChatMessage& m) {
+            return anyIs([](const ChatMessage& m) {
                 return m.role == MessageRole::tool && m.toolName == QStringLiteral("Grep") && !m.toolCompleted && !m.toolErrored;
             });
         }, kernelPid);
