@@ -53,8 +53,9 @@ Popup {
             Image {
                 id: image
                 objectName: "fullScreenPicture"
-                width: flick.width
-                height: flick.height
+                // Small pictures keep their own size; large ones fit the window.
+                width: Math.min(flick.width, Math.max(1, implicitWidth))
+                height: Math.min(flick.height, Math.max(1, implicitHeight))
                 x: (flick.contentWidth - width) / 2
                 y: (flick.contentHeight - height) / 2
                 scale: viewer.zoom

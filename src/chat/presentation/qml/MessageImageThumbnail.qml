@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Orvane.Theme
 import Orvane.Chat
 
@@ -33,22 +34,22 @@ Item {
         }
     }
 
-    Rectangle {
-        id: mask
+    Image {
+        id: picture
+        objectName: "thumbnailImage"
         anchors.fill: parent
         visible: thumb.hasPicture
-        radius: 8
-        clip: true
-        color: "transparent"
-        Image {
-            id: picture
-            objectName: "thumbnailImage"
-            anchors.fill: parent
-            source: thumb._source
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: false
-            smooth: true
-            mipmap: true
+        source: thumb._source
+        fillMode: Image.PreserveAspectCrop
+        smooth: true
+        mipmap: true
+        layer.enabled: thumb.hasPicture
+        layer.effect: OpacityMask {
+            maskSource: Rectangle {
+                width: picture.width
+                height: picture.height
+                radius: 8
+            }
         }
     }
 

@@ -10,6 +10,13 @@ Item {
     // A list model with the roles content, status and activeForm.
     property var model
 
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: OrvaneTheme.tokens.hairline
+    }
+
     OrvaneText {
         anchors.centerIn: parent
         visible: list.count === 0
