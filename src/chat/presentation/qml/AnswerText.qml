@@ -8,7 +8,8 @@ TextEdit {
 
     property string markdown
 
-    text: markdown
+    // Trailing blank lines only separate pieces of a streamed answer.
+    text: markdown.replace(/\s+$/, "")
     textFormat: TextEdit.PlainText
     readOnly: true
     selectByMouse: true
