@@ -64,6 +64,7 @@ private slots:
         QTest::newRow("under a second, some text") << qint64(900) << 4 << "0s · 4 chars · ~1 tok";
         QTest::newRow("seconds truncated") << qint64(2999) << 0 << "2s · 0 chars · ~0 tok";
         QTest::newRow("half rounds away from zero") << qint64(1000) << 5 << "1s · 5 chars · ~2 tok";
+        QTest::newRow("clock set back") << qint64(-5000) << 3 << "0s · 3 chars · ~1 tok";
     }
     void progress()
     {

@@ -1,13 +1,15 @@
 #include "chat/presentation/logic/bubble_labels.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-// Whole seconds between two moments, the fraction dropped.
-qint64 wholeSeconds(const QDateTime& from, const QDateTime& to) { return from.msecsTo(to) / 1000; }
+// Whole seconds between two moments, the fraction dropped; a clock set back
+// while a message streamed counts as no time at all rather than negative time.
+qint64 wholeSeconds(const QDateTime& from, const QDateTime& to) { return std::max<qint64>(0, from.msecsTo(to) / 1000); }
 
 qint64 approxTokens(qint64 chars) { return std::llround(double(chars) / 3.0); }
 
