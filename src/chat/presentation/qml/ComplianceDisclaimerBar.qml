@@ -28,7 +28,7 @@ Item {
         OrvaneText {
             Layout.fillWidth: true
             textStyle: "bodySmall"
-            color: OrvaneTheme.tokens.subtle
+            color: OrvaneTheme.tokens.inkMuted
             text: qsTr("Investing carries risk · For reference only, not investment advice")
             maximumLineCount: 2
             elide: Text.ElideRight
