@@ -230,6 +230,26 @@ private slots:
         QCOMPARE(read("promptTokens"), QVariant());
         QCOMPARE(read("message").toMap().value("toolName").toString(), QStringLiteral("Read"));
     }
+
+    // The doing line follows the input's own member order, which the maps the
+    // views get do not keep; it is gone once the call has a result.
+    void runningToolCarriesItsDoingLine()
+    {
+        MessageListModel model;
+        model.append(msg("t1", MessageRole::tool,
+            { .text = "Tool: Read", .toolUseId = "c1", .toolName = "Read",
+                .toolInput = Json::parse(R"({"z":"first","a":"second"})") }));
+        const int role = model.roleNames().key("toolDoing");
+        const QVariantMap doing = model.data(model.index(0), role).toMap();
+        QCOMPARE(doing.value("kind").toString(), QStringLiteral("generic"));
+        QCOMPARE(doing.value("text").toString(), QStringLiteral("first"));
+        QCOMPARE(model.data(model.index(0), model.roleNames().key("message")).toMap().value("toolDoing").toMap(), doing);
+
+        model.replaceAt(0, msg("t1", MessageRole::tool,
+            { .text = "done", .toolUseId = "c1", .toolName = "Read", .toolInput = Json::parse(R"({"z":"first"})"),
+                .toolCompleted = true }));
+        QCOMPARE(model.data(model.index(0), role), QVariant());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestChatListModels)

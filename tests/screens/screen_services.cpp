@@ -1,5 +1,7 @@
 #include "screen_services.h"
 
+#include "chat_screen_stages.h"
+
 #include "core/registry/service_registry.h"
 #include "shell/application/shell_bindings.h"
 #include "shell/application/shell_controller.h"
@@ -109,6 +111,7 @@ AuthController& registerScreenServices(std::shared_ptr<PreferencesStore> prefs, 
     registerSessionsServices();
     UpdatesBindings::registerServices();
     ShellBindings::registerServices(prefs);
+    registerChatScreenServices(prefs, *s_http, *auth, serverUrl);
     return *auth;
 }
 

@@ -10,6 +10,7 @@
 #include "core/registry/service_registry.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "chat_screen_stages.h"
 #include "screen_services.h"
 #include "support/kernel_process.h"
 #include "support/wait_for.h"
@@ -23,6 +24,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include "markdown/tex/presentation/tex_image_provider.h"
+
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -114,7 +117,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("ORVANE_BIN_DIR"))
         qputenv("ORVANE_BIN_DIR", QCoreApplication::applicationDirPath().toLocal8Bit());
     KernelProcess kernel;
-    if (!cli.isSet(listOption) && !kernel.start({ QStringLiteral("--pace-ms"), QStringLiteral("0") })) {
+    if (!cli.isSet(listOption) && !kernel.start({ QStringLiteral("--pace-ms"), QStringLiteral("15") })) {
         std::fprintf(stderr, "[screens] the reference kernel did not start: %s\n", qPrintable(kernel.error()));
         return 1;
     }
@@ -125,6 +128,7 @@ int main(int argc, char* argv[])
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
+    registerTexImageProvider(engine);
     engine.load(QUrl::fromLocalFile(screensDir.filePath(QStringLiteral("ScreenHost.qml"))));
     if (engine.rootObjects().isEmpty())
         return 1;
@@ -147,6 +151,7 @@ int main(int argc, char* argv[])
         const bool signedIn = shot.value(QStringLiteral("signedIn")).toBool(false);
         const QString stage = shot.value(QStringLiteral("authStage")).toString();
         stageSessions(shot.value(QStringLiteral("sessions")).toString());
+        const QString chatStage = shot.value(QStringLiteral("chatStage")).toString();
         if (!cli.isSet(listOption) && !ensureSignedIn(auth, signedIn)) {
             std::fprintf(stderr, "[screens] could not sign %s for %s\n", signedIn ? "in" : "out", qPrintable(name));
             return 1;
@@ -168,6 +173,8 @@ int main(int argc, char* argv[])
                     window->setProperty("dark", theme.toString() == QLatin1String("dark"));
                     language.apply(lang.toString(), engine);
                     stageAuth(stage);
+                    if (!stageChat(chatStage, kernel.processId()))
+                        std::fprintf(stderr, "[screens] %s did not reach its moment\n", qPrintable(name));
                     window->setProperty("shotSource", source);
                     wait(settleMs);
                     const QImage image = window->grabWindow();
@@ -178,6 +185,7 @@ int main(int argc, char* argv[])
                     std::printf("%s\n", qPrintable(out.filePath(file)));
                     ++written;
                     window->setProperty("shotSource", QUrl());
+                    unstageChat(chatStage);
                     unstageAuth(stage);
                 }
             }

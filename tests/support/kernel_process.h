@@ -38,6 +38,8 @@ public:
     void kill(int timeoutMs = 10000);
 
     bool isRunning() const;
+    // The running kernel's process id, or 0.
+    qint64 processId() const { return _process ? _process->processId() : 0; }
     QUrl url() const { return _url; }      // http(s)://127.0.0.1:PORT, no trailing slash
     QUrl wsUrl() const;                    // ws(s)://127.0.0.1:PORT/ws
     QString dataDir() const;

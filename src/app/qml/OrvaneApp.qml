@@ -11,6 +11,7 @@ import Orvane.Privacy
 import Orvane.Auth
 import Orvane.Onboarding
 import Orvane.Sessions
+import Orvane.Chat
 
 // The root view: title, theme, language, the two named routes and the home chain:
 // consent gate, signed-in gate, workspace gate, auth gate, then the update strip
@@ -128,14 +129,13 @@ ApplicationWindow {
 
     Component {
         id: routeChat
-        OrvanePageFrame {
-            property string sessionId
-            title: qsTr("Chat")
+        ChatPage {
             onBack: router.pop()
-            NotAvailablePage {
-                title: qsTr("Chat")
-                iconName: "conversations"
-            }
+            // The revision makes the title follow renames and loads of the list.
+            sessionTitle: SessionsController.revision >= 0
+                ? SessionsController.resolveTitle(qsTr("New conversation"), ChatController.activeSessionId || "",
+                                                  qsTr("WeChat Channel"))
+                : ""
         }
     }
 

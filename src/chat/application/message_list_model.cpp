@@ -1,6 +1,7 @@
 #include "chat/application/message_list_model.h"
 
 #include "chat/application/json_variant.h"
+#include "chat/domain/tool_doing.h"
 
 namespace {
 
@@ -15,6 +16,18 @@ QVariant imageVariant(const std::optional<ImageAttachment>& image)
     if (!image)
         return {};
     return QVariantMap { { QStringLiteral("mime"), image->mime }, { QStringLiteral("dataBase64"), image->dataBase64 } };
+}
+
+// Worked out here because the input's member order decides it, and the maps the
+// views get have their keys sorted.
+QVariant toolDoingVariant(const ChatMessage& m)
+{
+    if (m.role != MessageRole::tool || !m.toolName || !m.toolInput || m.toolCompleted || m.toolErrored)
+        return {};
+    const std::optional<ToolDoing> doing = formatToolDoing(*m.toolName, *m.toolInput);
+    if (!doing)
+        return {};
+    return QVariantMap { { QStringLiteral("kind"), toolDoingKindName(doing->kind) }, { QStringLiteral("text"), doing->text } };
 }
 
 QVariant field(const ChatMessage& m, int role)
@@ -40,6 +53,7 @@ QVariant field(const ChatMessage& m, int role)
     case MessageListModel::VerdictActionRole: return optional(m.verdictAction);
     case MessageListModel::VerdictDeficiencyRole: return optional(m.verdictDeficiency);
     case MessageListModel::MessageMapRole: return chatMessageToVariant(m);
+    case MessageListModel::ToolDoingRole: return toolDoingVariant(m);
     default: return {};
     }
 }
@@ -67,6 +81,7 @@ const QHash<int, QByteArray>& names()
         { MessageListModel::VerdictActionRole, "verdictAction" },
         { MessageListModel::VerdictDeficiencyRole, "verdictDeficiency" },
         { MessageListModel::MessageMapRole, "message" },
+        { MessageListModel::ToolDoingRole, "toolDoing" },
     };
     return roles;
 }

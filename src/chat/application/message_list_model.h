@@ -39,6 +39,7 @@ public:
         VerdictActionRole,
         VerdictDeficiencyRole,
         MessageMapRole, // the whole entry as a map
+        ToolDoingRole, // running tool calls: { kind, text } of the doing line, else null
     };
 
     using QAbstractListModel::QAbstractListModel;

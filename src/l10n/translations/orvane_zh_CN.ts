@@ -423,4 +423,277 @@
         <translation>此处暂不显示交互式图表。</translation>
     </message>
 </context>
+<context>
+    <name>ChatPage</name>
+    <message>
+        <source>New conversation</source>
+        <translation>新对话</translation>
+    </message>
+    <message>
+        <source>Back to conversations</source>
+        <translation>返回对话列表</translation>
+    </message>
+    <message>
+        <source>Hide todos</source>
+        <translation>隐藏待办</translation>
+    </message>
+    <message>
+        <source>Show todos (%1)</source>
+        <translation>显示待办（%1）</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>This removes %1 later messages and regenerates from here.</source>
+        <translation>这会移除后面的 %1 条消息并从这里重新生成。</translation>
+    </message>
+    <message>
+        <source>Edit and regenerate?</source>
+        <translation>编辑并重新生成？</translation>
+    </message>
+</context>
+<context>
+    <name>ChatEmptyState</name>
+    <message>
+        <source>Ask anything to get started</source>
+        <translation>想问什么都可以</translation>
+    </message>
+    <message>
+        <source>Type a message below to begin your conversation</source>
+        <translation>在下方输入消息开始对话</translation>
+    </message>
+</context>
+<context>
+    <name>ChatConnectivityBanner</name>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>重新连接中…</translation>
+    </message>
+    <message>
+        <source>Refreshing session…</source>
+        <translation>重新认证中…</translation>
+    </message>
+    <message>
+        <source>Session expired. Please sign in again.</source>
+        <translation>登录已过期，请重新登录。</translation>
+    </message>
+    <message>
+        <source>Connection lost. Tap retry.</source>
+        <translation>连接已断开，请点击重试。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t reach the server. Tap retry.</source>
+        <translation>无法连接服务器，请点击重试。</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>重试</translation>
+    </message>
+</context>
+<context>
+    <name>ComplianceDisclaimerBar</name>
+    <message>
+        <source>Investing carries risk · For reference only, not investment advice</source>
+        <translation>投资有风险 · 仅供参考，不构成投资建议</translation>
+    </message>
+    <message>
+        <source>Show full disclaimer</source>
+        <translation>查看完整免责声明</translation>
+    </message>
+    <message>
+        <source>Investing carries risk; enter the market with caution.</source>
+        <translation>投资有风险，入市需谨慎</translation>
+    </message>
+    <message>
+        <source>This app is for reference only and does not constitute any investment advice.</source>
+        <translation>本应用仅供参考，不构成任何投资建议</translation>
+    </message>
+</context>
+<context>
+    <name>JumpToLatestButton</name>
+    <message>
+        <source>Jump to latest</source>
+        <translation>跳到最新</translation>
+    </message>
+</context>
+<context>
+    <name>TodoList</name>
+    <message>
+        <source>No active todos</source>
+        <translation>暂无待办事项</translation>
+    </message>
+</context>
+<context>
+    <name>ComposerBox</name>
+    <message>
+        <source>Editing message</source>
+        <translation>正在编辑消息</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Message Orvane</source>
+        <translation>给 Orvane 发消息</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>发送</translation>
+    </message>
+</context>
+<context>
+    <name>MessageStack</name>
+    <message>
+        <source>System</source>
+        <translation>系统</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>已中断</translation>
+    </message>
+</context>
+<context>
+    <name>ToolBubble</name>
+    <message>
+        <source>Tool running</source>
+        <translation>工具运行中</translation>
+    </message>
+    <message>
+        <source>Tool</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>tried</source>
+        <translation>已尝试</translation>
+    </message>
+</context>
+<context>
+    <name>ToolDoingSubline</name>
+    <message>
+        <source>Searching: </source>
+        <translation>搜索：</translation>
+    </message>
+    <message>
+        <source>Fetching: </source>
+        <translation>抓取：</translation>
+    </message>
+    <message>
+        <source>Reading: </source>
+        <translation>读取：</translation>
+    </message>
+    <message>
+        <source>Editing: </source>
+        <translation>编辑：</translation>
+    </message>
+    <message>
+        <source>Running: </source>
+        <translation>执行：</translation>
+    </message>
+    <message>
+        <source>Grepping: </source>
+        <translation>查找：</translation>
+    </message>
+    <message>
+        <source>Globbing: </source>
+        <translation>匹配：</translation>
+    </message>
+</context>
+<context>
+    <name>CopyButton</name>
+    <message>
+        <source>Copied</source>
+        <translation>已复制</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+</context>
+<context>
+    <name>AiGeneratedLabel</name>
+    <message>
+        <source>AI-generated</source>
+        <translation>本内容由AI生成</translation>
+    </message>
+    <message>
+        <source>This content was generated by AI and may contain errors.</source>
+        <translation>本内容由 AI 生成，可能包含错误。</translation>
+    </message>
+</context>
+<context>
+    <name>UserMessageFooter</name>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+</context>
+<context>
+    <name>CollapsibleDimBubble</name>
+    <message>
+        <source>Cancelled</source>
+        <translation>已中断</translation>
+    </message>
+</context>
+<context>
+    <name>ThinkingBubble</name>
+    <message>
+        <source>Reasoning</source>
+        <translation>推理过程</translation>
+    </message>
+</context>
+<context>
+    <name>VerifyBubble</name>
+    <message>
+        <source>Verified</source>
+        <translation>已校验</translation>
+    </message>
+    <message>
+        <source>Verifying</source>
+        <translation>校验中</translation>
+    </message>
+</context>
+<context>
+    <name>FullScreenImage</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>ToolGroupBubble</name>
+    <message>
+        <source>Tool</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>tried</source>
+        <translation>已尝试</translation>
+    </message>
+</context>
+<context>
+    <name>WorkingFoldBubble</name>
+    <message>
+        <source>Reasoning</source>
+        <translation>推理过程</translation>
+    </message>
+    <message>
+        <source>Tool</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <translation>已校验</translation>
+    </message>
+    <message>
+        <source>tried</source>
+        <translation>已尝试</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,17 @@
+import QtQuick
+import Orvane.Markdown
+import Orvane.Theme
+
+// An answer's text, rendered as Markdown with its formulas. The place where answers
+// are drawn; it takes the text, the size and the colour, and nothing else.
+OrvaneMarkdownView {
+    id: answer
+
+    property string markdown
+    property color color: OrvaneTheme.tokens.ink
+
+    // Trailing blank lines only separate pieces of a streamed answer.
+    text: markdown.replace(/\s+$/, "")
+    textColor: color
+    fontSize: 14
+}
