@@ -3,7 +3,7 @@
 #include "markdown/application/block_descriptor.h"
 
 #include "markdown/tex/tex_renderer.h"
-#include "markdown/tex/tex_url.h"
+#include "markdown/tex/tex_line_pictures.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -197,8 +197,8 @@ std::optional<markdown::InlineMathPicture> MarkdownBlocksModel::inlineMath(const
     if (result->failed)
         return markdown::InlineMathPicture { {}, 0, 0, true };
     const TexPicture picture = centredOnBaseline(result->picture);
-    return markdown::InlineMathPicture { TexUrl::formatLine(tex, style.basePixelSize, request.color),
-        picture.size.width(), picture.size.height(), false };
+    return markdown::InlineMathPicture { TexLinePictures::put(key, picture.image), picture.size.width(),
+        picture.size.height(), false };
 }
 
 void MarkdownBlocksModel::_onFormulaReady(const QString& key)

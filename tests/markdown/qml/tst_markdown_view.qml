@@ -76,9 +76,15 @@ Item {
             verify(formula !== null)
             tryVerify(() => formula.ready, 20000)
             verify(formula.implicitHeight > 20)
-            tryVerify(() => findHtml(view, "image://orvanetex/m/") !== null, 10000)
-            const inline = findHtml(view, "image://orvanetex/m/")
+            tryVerify(() => findHtml(view, "image://orvanetexline/") !== null, 10000)
+            const inline = findHtml(view, "image://orvanetexline/")
             verify(inline.html.indexOf("x_1^2") < 0, inline.html)
+            // The address serves the picture, from any thread that draws the line.
+            const url = /src="(image:\/\/orvanetexline\/[0-9a-f]+)"/.exec(inline.html)[1]
+            const picture = createTemporaryQmlObject("import QtQuick; Image { }", root)
+            picture.source = url
+            tryCompare(picture, "status", Image.Ready)
+            verify(picture.implicitHeight > 8)
             tryVerify(() => findHtml(view, "$\\frac{a$") !== null, 10000)
             view.text = ""
         }

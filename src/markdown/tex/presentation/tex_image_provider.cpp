@@ -1,6 +1,7 @@
 #include "markdown/tex/presentation/tex_image_provider.h"
 
 #include "markdown/tex/tex_renderer.h"
+#include "markdown/tex/tex_line_pictures.h"
 #include "markdown/tex/tex_url.h"
 
 #include <QCoreApplication>
@@ -82,7 +83,21 @@ QQuickImageResponse* TexImageProvider::requestImageResponse(const QString& id, c
     return new TexImageResponse(TexUrl::parseId(id));
 }
 
+TexLinePictureProvider::TexLinePictureProvider()
+    : QQuickImageProvider(QQuickImageProvider::Image)
+{
+}
+
+QImage TexLinePictureProvider::requestImage(const QString& id, QSize* size, const QSize&)
+{
+    const QImage image = TexLinePictures::get(QStringLiteral("image://%1/%2").arg(QLatin1String(TexLinePictures::providerId), id));
+    if (size)
+        *size = image.size();
+    return image;
+}
+
 void registerTexImageProvider(QQmlEngine& engine)
 {
     engine.addImageProvider(QLatin1String(TexUrl::providerId), new TexImageProvider);
+    engine.addImageProvider(QLatin1String(TexLinePictures::providerId), new TexLinePictureProvider);
 }

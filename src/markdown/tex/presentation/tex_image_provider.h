@@ -12,5 +12,13 @@ public:
     QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override;
 };
 
-// Adds the provider to an engine (which takes ownership).
+// Serves image://orvanetexline/<id>: the pictures of formulas in lines of rich text,
+// put there by the view's model before it writes their addresses.
+class TexLinePictureProvider : public QQuickImageProvider {
+public:
+    TexLinePictureProvider();
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+};
+
+// Adds both providers to an engine (which takes ownership).
 void registerTexImageProvider(QQmlEngine& engine);
