@@ -37,42 +37,33 @@ SessionsController::SessionsController(SessionsApi& api, LocalizationsProvider l
 
 QCoro::Task<void> SessionsController::loadInitial()
 {
-    const quint64 generation = ++_generation;
-    _beginLoad();
+    ++_generation;
     _setErrorText(std::nullopt);
-    std::exception_ptr other;
-    try {
-        SessionListPage page = co_await _api.list();
-        // A later loadInitial owns the list now; this page is already out of date.
-        if (generation == _generation) {
-            _setItems(std::move(page.items));
-            _setNextCursor(page.nextCursor);
-        }
-    } catch (const KernelApiException& e) {
-        if (generation == _generation)
-            _setErrorText(humanizeKernelError(e, _l10n ? _l10n() : nullptr));
-    } catch (...) {
-        other = std::current_exception();
-    }
-    _endLoad();
-    if (other)
-        std::rethrow_exception(other);
+    co_await _loadPage(std::nullopt);
 }
 
 QCoro::Task<void> SessionsController::loadMore()
 {
     if (!_nextCursor || isLoading())
         co_return;
+    co_await _loadPage(*_nextCursor);
+}
+
+QCoro::Task<void> SessionsController::_loadPage(std::optional<QString> cursor)
+{
     const quint64 generation = _generation;
-    const QString cursor = *_nextCursor;
     _beginLoad();
     std::exception_ptr other;
     try {
         SessionListPage page = co_await _api.list(cursor);
-        // After a reload the cursor belongs to a list that is gone: appending would repeat rows.
+        // A later loadInitial owns the list now: this page belongs to one that is gone,
+        // and appending it would repeat rows.
         if (generation == _generation) {
-            std::vector<SessionSummary> next = summaries();
-            next.insert(next.end(), page.items.begin(), page.items.end());
+            std::vector<SessionSummary> next;
+            if (cursor)
+                next = summaries();
+            next.insert(next.end(), std::make_move_iterator(page.items.begin()),
+                std::make_move_iterator(page.items.end()));
             _setItems(std::move(next));
             _setNextCursor(page.nextCursor);
         }

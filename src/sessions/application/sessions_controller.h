@@ -71,6 +71,8 @@ private:
     void _setItems(std::vector<SessionSummary> items);
     void _setErrorText(std::optional<QString> text);
     void _setNextCursor(std::optional<QString> cursor);
+    // Fetches the first page (no cursor) or the next one and replaces or extends the list.
+    QCoro::Task<void> _loadPage(std::optional<QString> cursor);
     void _beginLoad();
     void _endLoad();
     QString _pick(const QString& english, const QString& chinese) const;
