@@ -2,8 +2,8 @@
 // Instruction counts under callgrind are stable on a busy machine, unlike times:
 // the same 1,000 deltas appended 10 KB and 1 MB into an answer are counted.
 
-#include <QProcess>
-#include <QRegularExpression>
+#include "support/callgrind_count.h"
+
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,21 +18,8 @@ class TestStreamCost : public QObject {
     // Instructions spent in the probe's 1,000 deltas after an answer of `kilobytes`.
     qint64 _instructions(int kilobytes)
     {
-        const QString out = _dir.filePath(QStringLiteral("callgrind.%1").arg(kilobytes));
-        QProcess p;
-        p.start(_valgrind,
-            { QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + out,
-                QStringLiteral("--toggle-collect=*appendDeltas*"), _probe, QString::number(kilobytes) });
-        if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            qWarning().noquote() << p.readAllStandardError();
-            return -1;
-        }
-        QFile file(out);
-        if (!file.open(QIODevice::ReadOnly))
-            return -1;
-        const QRegularExpression totals(QStringLiteral("^(?:summary|totals): (\\d+)"), QRegularExpression::MultilineOption);
-        const auto m = totals.match(QString::fromUtf8(file.readAll()));
-        return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+        return callgrindInstructions(_valgrind, _dir.filePath(QStringLiteral("callgrind.%1").arg(kilobytes)),
+            QStringLiteral("*appendDeltas*"), _probe, { QString::number(kilobytes) }, 600000);
     }
 
 private slots:

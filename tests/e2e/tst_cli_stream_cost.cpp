@@ -3,6 +3,7 @@
 // (the engine applying a delta and the command line printing it) for a short and a
 // long answer of the reference kernel; instruction counts, unlike times, are stable
 // on a busy machine.
+#include "support/callgrind_count.h"
 #include "cli_e2e_support.h"
 
 #include <QStandardPaths>
@@ -19,29 +20,18 @@ class TestCliStreamCost : public QObject {
 
     qint64 _instructions(int kilobytes)
     {
-        const QString out = _dir.filePath(QStringLiteral("callgrind.%1").arg(kilobytes));
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ORVANE_EMAIL"), _account.email);
         env.insert(QStringLiteral("ORVANE_PASSWORD"), _account.password);
-        p.setProcessEnvironment(env);
-        p.start(_valgrind,
-            { QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + out,
-                QStringLiteral("--toggle-collect=*ChatTransport::serverEvent*"), cliPath(), QStringLiteral("--server"),
-                _kernel.url().toString(), QStringLiteral("chat"), QStringLiteral("--timeout"), QStringLiteral("1200"),
-                QStringLiteral("#long %1").arg(kilobytes) });
-        if (!p.waitForFinished(1500000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            qWarning().noquote() << p.readAllStandardError().right(2000);
-            return -1;
-        }
-        if (p.readAllStandardOutput().size() < kilobytes * 1000)
-            return -1;
-        QFile file(out);
-        if (!file.open(QIODevice::ReadOnly))
-            return -1;
-        const QRegularExpression totals(QStringLiteral("^(?:summary|totals): (\\d+)"), QRegularExpression::MultilineOption);
-        const auto m = totals.match(QString::fromUtf8(file.readAll()));
-        return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+        QByteArray printed;
+        const qint64 count = callgrindInstructions(_valgrind,
+            _dir.filePath(QStringLiteral("callgrind.%1").arg(kilobytes)), QStringLiteral("*ChatTransport::serverEvent*"),
+            cliPath(),
+            { QStringLiteral("--server"), _kernel.url().toString(), QStringLiteral("chat"), QStringLiteral("--timeout"),
+                QStringLiteral("1200"), QStringLiteral("#long %1").arg(kilobytes) },
+            1500000, env, &printed);
+        // The whole answer must have arrived, or the count says nothing.
+        return printed.size() < kilobytes * 1000 ? -1 : count;
     }
 
 private slots:
