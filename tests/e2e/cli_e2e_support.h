@@ -61,7 +61,12 @@ inline QProcessEnvironment cliEnvironment(const QString& email, const QString& p
     return env;
 }
 
-inline CliRun runCli(const QStringList& args, const QString& email, const QString& password, int timeoutMs = 60000)
+// How the test waits for the command line: blocked, or running its own event loop so
+// that a server staged in the test answers meanwhile.
+enum class WhileWaiting { Block, ServeEvents };
+
+inline CliRun runCli(const QStringList& args, const QString& email, const QString& password, int timeoutMs = 60000,
+    WhileWaiting waiting = WhileWaiting::Block)
 {
     QProcess process;
     process.setProcessEnvironment(cliEnvironment(email, password));
@@ -69,7 +74,9 @@ inline CliRun runCli(const QStringList& args, const QString& email, const QStrin
     CliRun run;
     if (!process.waitForStarted(10000))
         return run;
-    run.finished = process.waitForFinished(timeoutMs);
+    run.finished = waiting == WhileWaiting::Block
+        ? process.waitForFinished(timeoutMs)
+        : QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
     if (!run.finished) {
         process.kill();
         process.waitForFinished(5000);

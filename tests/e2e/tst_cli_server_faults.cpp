@@ -9,28 +9,11 @@
 
 namespace {
 
-// Like runCli, but keeps this thread's event loop running so that a server staged
-// in the test answers meanwhile.
+// Runs the command line while a server staged in this test answers.
 CliRun runCliServing(const QStringList& args, int timeoutMs = 30000)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVANE_EMAIL"), QStringLiteral("a@example.com"));
-    env.insert(QStringLiteral("ORVANE_PASSWORD"), QStringLiteral("password123"));
-    process.setProcessEnvironment(env);
-    process.start(cliPath(), args);
-    CliRun run;
-    if (!process.waitForStarted(10000))
-        return run;
-    run.finished = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runCli(args, QStringLiteral("a@example.com"), QStringLiteral("password123"), timeoutMs,
+        WhileWaiting::ServeEvents);
 }
 
 } // namespace
