@@ -12,7 +12,8 @@ endfunction()
 
 # orvane_add_test(NAME SOURCES ... LIBS ... [GUI] [KEYRING])
 # A QtTest executable registered with CTest. Logic tests run without a window;
-# KEYRING runs the test inside its own D-Bus session with an unlocked keyring.
+# KEYRING runs the test inside its own D-Bus session with an unlocked keyring
+# (under Xvfb as well when it is also GUI).
 function(orvane_add_test name)
   cmake_parse_arguments(ARG "GUI;KEYRING" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(ARG_GUI AND NOT ORVANE_BUILD_APP)
@@ -22,7 +23,10 @@ function(orvane_add_test name)
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin/tests)
-  if(ARG_KEYRING)
+  if(ARG_KEYRING AND ARG_GUI)
+    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
+      ${PROJECT_SOURCE_DIR}/scripts/with-keyring $<TARGET_FILE:${name}>)
+  elseif(ARG_KEYRING)
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-keyring $<TARGET_FILE:${name}>)
   elseif(ARG_GUI)
     add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)

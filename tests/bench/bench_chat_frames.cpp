@@ -1,0 +1,80 @@
+// Frame times of the chat page while the reference kernel streams a long answer into
+// it, measured in the real app under the current display (run it under Xvfb or on a
+// desktop). Prints figures; never fails on a time.
+//   bench_chat_frames [KILOBYTES=64] [PACE_MS=1]
+#include "support/kernel_process.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int kilobytes = args.size() > 1 ? args[1].toInt() : 64;
+    const int paceMs = args.size() > 2 ? args[2].toInt() : 1;
+    if (kilobytes < 1 || kilobytes > 8192 || paceMs < 0) {
+        std::fprintf(stderr, "usage: bench_chat_frames [KILOBYTES 1..8192] [PACE_MS]\n");
+        return 2;
+    }
+    qputenv("ORVANE_BIN_DIR", QCoreApplication::applicationDirPath().toUtf8());
+
+    KernelProcess kernel;
+    if (!kernel.start({ "--pace-ms", QString::number(paceMs) })) {
+        std::fprintf(stderr, "the kernel did not start: %s\n", qPrintable(kernel.error()));
+        return 1;
+    }
+    const QString email = QStringLiteral("bench@example.com"), password = QStringLiteral("bench-pass-1234");
+    QNetworkAccessManager net;
+    QNetworkRequest request(QUrl(kernel.url().toString() + "/v1/auth/signup"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply* reply = net.post(request, QJsonDocument(QJsonObject { { "email", email }, { "password", password } }).toJson());
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    if (!done.wait(10000) || reply->error() != QNetworkReply::NoError) {
+        std::fprintf(stderr, "sign-up failed: %s\n", qPrintable(reply->errorString()));
+        return 1;
+    }
+
+    QTemporaryDir home;
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    env.insert("ORVANE_PROBE_EMAIL", email);
+    env.insert("ORVANE_PROBE_PASSWORD", password);
+    env.insert("ORVANE_PROBE_MESSAGE", QStringLiteral("#long %1").arg(kilobytes));
+    probe.setProcessEnvironment(env);
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    std::printf("chat page frames while %d KB stream in (kernel pace %d ms)\n", kilobytes, paceMs);
+    std::fflush(stdout);
+    probe.start(QCoreApplication::applicationDirPath() + "/orvane_frame_probe", { "--server", kernel.url().toString() });
+    if (!probe.waitForStarted(10000)) {
+        std::fprintf(stderr, "the app did not start\n");
+        return 1;
+    }
+    QByteArray pending;
+    while (probe.state() != QProcess::NotRunning || probe.bytesAvailable() > 0) {
+        probe.waitForReadyRead(500);
+        pending += probe.readAll();
+        qsizetype nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(nl);
+            pending.remove(0, nl + 1);
+            if (line.startsWith("[probe] "))
+                std::printf("  %s\n", line.mid(8).constData());
+            else if (qEnvironmentVariableIsSet("ORVANE_BENCH_VERBOSE"))
+                std::printf("  (app) %s\n", line.constData());
+            std::fflush(stdout);
+        }
+    }
+    kernel.stop();
+    return probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : 1;
+}
