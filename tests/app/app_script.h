@@ -82,7 +82,9 @@ inline void click(QQuickWindow* window, QQuickItem* item)
 inline void type(QQuickWindow* window, QQuickItem* field, const QString& text)
 {
     field->forceActiveFocus();
-    QTest::keyClicks(window, text);
+    // QTest types strings into widgets only; a window gets its keys one by one.
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
 }
 
 inline QAbstractItemModel* rowsOf(QQuickWindow* window)
@@ -141,6 +143,8 @@ inline std::vector<Step> signInSteps(QQuickWindow* w)
     const QString email = qEnvironmentVariable("ORVANE_PROBE_EMAIL");
     const QString password = qEnvironmentVariable("ORVANE_PROBE_PASSWORD");
     return {
+        { "ticking the agreement", [w] { return shown(w, "consent-agree-toggle") != nullptr; },
+          [w] { click(w, shown(w, "consent-agree-toggle")); } },
         { "agreeing to the policies", [w] { return shown(w, "consent-agree-action") != nullptr; },
           [w] { click(w, shown(w, "consent-agree-action")); } },
         { "signing in", [w] { return shown(w, "loginEmail") && shown(w, "loginPassword") && shown(w, "loginSubmit"); },

@@ -83,7 +83,12 @@ private slots:
         QVERIFY2(first.rows.filter(QRegularExpression("^(toolRun|working) \\[.*tool\\|")).size() >= 1, qPrintable(first.rows.join('\n')));
         QVERIFY2(first.rows.last().startsWith("message [assistant|"), qPrintable(first.rows.join('\n')));
 
+        qInfo().noquote() << "streamed rows:\n " + first.rows.join("\n ");
+
         const Run again = runPhase("again");
+        for (const QString& line : again.output.split('\n'))
+            if (line.startsWith("[probe] still") || line.startsWith("[probe] signed out") || line.startsWith("[probe] list shows"))
+                qInfo().noquote() << line;
         QVERIFY2(again.exitCode == 0, qPrintable(again.output));
         QVERIFY2(again.output.contains("[probe] list shows "), qPrintable(again.output));
         QCOMPARE(again.rows, first.rows);
