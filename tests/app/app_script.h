@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtTest>
@@ -49,7 +50,14 @@ private:
         if (_next >= _steps.size())
             return;
         Step& step = _steps[_next];
-        if (step.ready()) {
+        // A step acts once it has been ready for a moment, so that a sheet or a page
+        // that slides in has settled before it is clicked.
+        if (!step.ready())
+            _readySince.invalidate();
+        else if (!_readySince.isValid())
+            _readySince.start();
+        if (_readySince.isValid() && _readySince.elapsed() >= kSettleMs) {
+            _readySince.invalidate();
             say(step.what);
             if (step.act)
                 step.act();
@@ -57,13 +65,20 @@ private:
             _clock.restart();
         } else if (_clock.elapsed() > step.limitMs) {
             say("timed out: " + step.what);
+            // For a person to look at: ORVANE_PROBE_SHOT=file.png keeps the window as it was.
+            const auto windows = QGuiApplication::topLevelWindows();
+            if (qEnvironmentVariableIsSet("ORVANE_PROBE_SHOT") && !windows.isEmpty())
+                if (auto* window = qobject_cast<QQuickWindow*>(windows.first()))
+                    window->grabWindow().save(qEnvironmentVariable("ORVANE_PROBE_SHOT"));
             _poll.stop();
             QCoreApplication::exit(3);
         }
     }
 
+    static constexpr int kSettleMs = 300;
     std::vector<Step> _steps;
     size_t _next = 0;
+    QElapsedTimer _readySince;
     QTimer _poll;
     QElapsedTimer _clock;
 };

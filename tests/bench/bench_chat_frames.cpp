@@ -1,7 +1,9 @@
 // Frame times of the chat page while the reference kernel streams a long answer into
-// it, measured in the real app under the current display (run it under Xvfb or on a
-// desktop). Prints figures; never fails on a time.
-//   bench_chat_frames [KILOBYTES=64] [PACE_MS=1]
+// it, measured in the real app under the current display. Prints figures; never
+// fails on a time. The kernel sends pieces of about five characters, one per pace:
+// 10 ms is a fast model, 1 ms a stress far beyond any model.
+//   scripts/with-keyring bench_chat_frames [KILOBYTES=32] [PACE_MS=10]
+// (under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with-keyring ...)
 #include "support/kernel_process.h"
 
 #include <QCoreApplication>
@@ -18,8 +20,8 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int kilobytes = args.size() > 1 ? args[1].toInt() : 64;
-    const int paceMs = args.size() > 2 ? args[2].toInt() : 1;
+    const int kilobytes = args.size() > 1 ? args[1].toInt() : 32;
+    const int paceMs = args.size() > 2 ? args[2].toInt() : 10;
     if (kilobytes < 1 || kilobytes > 8192 || paceMs < 0) {
         std::fprintf(stderr, "usage: bench_chat_frames [KILOBYTES 1..8192] [PACE_MS]\n");
         return 2;

@@ -93,7 +93,10 @@ void report(Recorder* r, QAbstractItemModel* rows)
         quarters << QStringLiteral("p95 %1 / max %2").arg(percentile(part, 0.95), 0, 'f', 1).arg(percentile(part, 1.0), 0, 'f', 1);
     }
     say("by quarter: " + quarters.join(QStringLiteral(" | ")));
-    say(QStringLiteral("UI thread lateness ms: median %1, p99 %2, max %3")
+    // A 4 ms timer that fires rarely or late means the UI thread had no time left for
+    // anything else (input, the footer's clock) while the answer streamed.
+    say(QStringLiteral("UI thread: a 4 ms timer fired %1 times (%2 expected); lateness ms: median %3, p99 %4, max %5")
+            .arg(r->lag.size()).arg(qint64(seconds * 250))
             .arg(percentile(r->lag, 0.5), 0, 'f', 1).arg(percentile(r->lag, 0.99), 0, 'f', 1).arg(percentile(r->lag, 1.0), 0, 'f', 1));
     say("memory: resident " + statusLine("VmRSS:") + ", peak " + statusLine("VmHWM:"));
 }

@@ -48,11 +48,17 @@ Item {
             width: ListView.view.width
             implicitHeight: Math.max(18, label.implicitHeight)
 
+            FontMetrics {
+                id: metrics
+                font: label.font
+            }
             Item {
                 id: mark
                 width: 18
                 height: 18
-                y: Math.max(0, (Math.min(label.implicitHeight, 24) - 18) / 2)
+                // Centred on the middle of the first line's lower-case letters, which is
+                // where the eye puts a line's centre, not on its line box.
+                y: Math.max(0, Math.round(label.baselineOffset - metrics.xHeight / 2 - height / 2))
                 Rectangle {
                     anchors.fill: parent
                     visible: entry._done
