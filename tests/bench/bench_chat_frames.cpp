@@ -57,7 +57,10 @@ int main(int argc, char* argv[])
     probe.setProcessChannelMode(QProcess::MergedChannels);
     std::printf("chat page frames while %d KB stream in (kernel pace %d ms)\n", kilobytes, paceMs);
     std::fflush(stdout);
-    probe.start(QCoreApplication::applicationDirPath() + "/orvane_frame_probe", { "--server", kernel.url().toString() });
+    // ORVANE_BENCH_WRAP="perf record -g -o /tmp/frames.data" runs the app under a profiler.
+    QStringList command = QProcess::splitCommand(qEnvironmentVariable("ORVANE_BENCH_WRAP"));
+    command << QCoreApplication::applicationDirPath() + "/orvane_frame_probe" << "--server" << kernel.url().toString();
+    probe.start(command.takeFirst(), command);
     if (!probe.waitForStarted(10000)) {
         std::fprintf(stderr, "the app did not start\n");
         return 1;

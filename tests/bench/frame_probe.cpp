@@ -8,10 +8,18 @@
 #include <QQmlApplicationEngine>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace {
 
 using namespace app_script;
+
+double threadCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 
 // Frame intervals and timer lateness, in milliseconds, while the answer streams.
 struct Recorder : QObject {
@@ -20,6 +28,10 @@ struct Recorder : QObject {
     std::vector<double> frames; // intervals between swapped frames
     std::vector<double> frameAt; // when each interval ended, from the start
     std::vector<double> lag; // how late a 4 ms timer fired
+    std::vector<double> render; // drawing one frame (render thread or, with the basic loop, the UI thread)
+    std::vector<double> sync; // copying the items' state into the scene graph (UI thread blocked)
+    qint64 renderStartNs = 0, syncStartNs = 0;
+    double uiCpuAtStart = threadCpuSeconds();
     QTimer tick;
     qint64 tickDueNs = 0;
 
@@ -34,6 +46,14 @@ struct Recorder : QObject {
                 frameAt.push_back(double(now) / 1e6);
             }
             lastFrameNs = now;
+        }, Qt::DirectConnection);
+        connect(window, &QQuickWindow::beforeRendering, this, [this] { renderStartNs = clock.nsecsElapsed(); }, Qt::DirectConnection);
+        connect(window, &QQuickWindow::afterRendering, this, [this] {
+            render.push_back(double(clock.nsecsElapsed() - renderStartNs) / 1e6);
+        }, Qt::DirectConnection);
+        connect(window, &QQuickWindow::beforeSynchronizing, this, [this] { syncStartNs = clock.nsecsElapsed(); }, Qt::DirectConnection);
+        connect(window, &QQuickWindow::afterSynchronizing, this, [this] {
+            sync.push_back(double(clock.nsecsElapsed() - syncStartNs) / 1e6);
         }, Qt::DirectConnection);
         tick.setTimerType(Qt::PreciseTimer);
         connect(&tick, &QTimer::timeout, this, [this] {
@@ -93,6 +113,12 @@ void report(Recorder* r, QAbstractItemModel* rows)
         quarters << QStringLiteral("p95 %1 / max %2").arg(percentile(part, 0.95), 0, 'f', 1).arg(percentile(part, 1.0), 0, 'f', 1);
     }
     say("by quarter: " + quarters.join(QStringLiteral(" | ")));
+    say(QStringLiteral("per frame ms: sync median %1 / p95 %2, render median %3 / p95 %4 (software rendering under Xvfb costs far more than a GPU)")
+            .arg(percentile(r->sync, 0.5), 0, 'f', 1).arg(percentile(r->sync, 0.95), 0, 'f', 1)
+            .arg(percentile(r->render, 0.5), 0, 'f', 1).arg(percentile(r->render, 0.95), 0, 'f', 1));
+    // What the app itself spends on the UI thread: independent of how the frames are drawn.
+    const double uiCpu = threadCpuSeconds() - r->uiCpuAtStart;
+    say(QStringLiteral("UI thread CPU: %1 s over %2 s (%3 %)").arg(uiCpu, 0, 'f', 2).arg(seconds, 0, 'f', 1).arg(100 * uiCpu / seconds, 0, 'f', 0));
     // A 4 ms timer that fires rarely or late means the UI thread had no time left for
     // anything else (input, the footer's clock) while the answer streamed.
     say(QStringLiteral("UI thread: a 4 ms timer fired %1 times (%2 expected); lateness ms: median %3, p99 %4, max %5")
