@@ -1,5 +1,6 @@
 #include "app/bootstrap_di.h"
 
+#include "account/application/account_bindings.h"
 #include "auth/application/auth_bindings.h"
 #include "auth/application/auth_controller.h"
 #include "chat/application/chat_bindings.h"
@@ -75,6 +76,8 @@ void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lock
     ChatBindings::registerServices(std::move(chat));
 
     RealtimeBindings::registerDispatcher();                                           // 19
+
+    AccountBindings::registerServices(http);                                          // 20 to 23
 
     UpdatesBindings::registerServices();                                              // 26
     ShellBindings::registerServices(prefs);                                           // 27, 28, 29
