@@ -12,6 +12,7 @@ import Orvane.Auth
 import Orvane.Onboarding
 import Orvane.Sessions
 import Orvane.Chat
+import Orvane.Account
 
 // The root view: title, theme, language, the two named routes and the home chain:
 // consent gate, signed-in gate, workspace gate, auth gate, then the update strip
@@ -111,6 +112,14 @@ ApplicationWindow {
                             onOpenRoute: (name, args) => shellPage.openRoute(name, args)
                         }
                     }
+                    accountContent: Component {
+                        AccountHubPage {
+                            onProfileRequested: router.push(profilePage)
+                            onPasswordRequested: router.push(passwordChangePage)
+                            onUsageRequested: router.push(usagePage)
+                            onPrivacyRequested: router.push(privacyHubPage)
+                        }
+                    }
                     onLogoutRequested: AuthController.requestLogout()
                 }
             }
@@ -136,6 +145,40 @@ ApplicationWindow {
                 ? SessionsController.resolveTitle(qsTr("New conversation"), ChatController.activeSessionId || "",
                                                   qsTr("WeChat Channel"))
                 : ""
+        }
+    }
+
+    Component {
+        id: profilePage
+        ProfilePage {
+            onBack: router.pop()
+        }
+    }
+
+    Component {
+        id: passwordChangePage
+        PasswordChangePage {
+            onBack: router.pop()
+        }
+    }
+
+    Component {
+        id: usagePage
+        UsagePage {
+            onBack: router.pop()
+        }
+    }
+
+    // Until the privacy pages arrive.
+    Component {
+        id: privacyHubPage
+        OrvanePageFrame {
+            title: qsTr("Privacy & permissions")
+            onBack: router.pop()
+            NotAvailablePage {
+                title: qsTr("Privacy & permissions")
+                iconName: "privacy"
+            }
         }
     }
 
