@@ -52,7 +52,7 @@ Popup {
                 id: option
                 required property var modelData
                 required property int index
-                readonly property bool checked: modelData.value === dialog.current
+                readonly property bool isCurrent: modelData.value === dialog.current
                 objectName: "choiceOption" + index
                 Layout.fillWidth: true
                 focus: index === 0
@@ -70,7 +70,7 @@ Popup {
                         OrvaneIcon {
                             objectName: "choiceCheck"
                             anchors.fill: parent
-                            visible: option.checked
+                            visible: option.isCurrent
                             name: "check"
                             size: 20
                             color: OrvaneTheme.tokens.accent

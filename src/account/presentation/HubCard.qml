@@ -16,6 +16,8 @@ AbstractButton {
     readonly property color _tone: destructive ? OrvaneTheme.tokens.danger : OrvaneTheme.tokens.ink
 
     implicitHeight: row.implicitHeight + 28
+    leftPadding: 16
+    rightPadding: 12
     focusPolicy: Qt.StrongFocus
     Accessible.name: title
     Keys.onReturnPressed: clicked()
@@ -31,9 +33,6 @@ AbstractButton {
 
     contentItem: RowLayout {
         id: row
-        anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 12
         spacing: 14
 
         OrvaneIcon {
