@@ -4,7 +4,6 @@ import QtQuick.Layouts
 import Orvane.Theme
 import Orvane.Views
 import Orvane.Shell
-import Orvane.Services
 import Orvane.Account
 
 // The account destination: one card per account function. The pages it opens are
@@ -16,6 +15,7 @@ FocusScope {
     signal passwordRequested()
     signal usageRequested()
     signal privacyRequested()
+    signal signOutRequested()
 
     implicitHeight: centered.implicitHeight + 16
 
@@ -118,7 +118,7 @@ FocusScope {
                 destructive: true
                 title: qsTr("Sign out")
                 subtitle: qsTr("Disconnect from this device")
-                onClicked: AuthController.requestLogout()
+                onClicked: hub.signOutRequested()
             }
             HubCard {
                 objectName: "hubDelete"

@@ -13,6 +13,7 @@ import Orvane.Onboarding
 import Orvane.Sessions
 import Orvane.Chat
 import Orvane.Account
+import Orvane.Admin
 
 // The root view: title, theme, language, the two named routes and the home chain:
 // consent gate, signed-in gate, workspace gate, auth gate, then the update strip
@@ -118,6 +119,7 @@ ApplicationWindow {
                             onPasswordRequested: router.push(passwordChangePage)
                             onUsageRequested: router.push(usagePage)
                             onPrivacyRequested: router.push(privacyHubPage)
+                            onSignOutRequested: AuthController.requestLogout()
                         }
                     }
                     onLogoutRequested: AuthController.requestLogout()
@@ -184,13 +186,9 @@ ApplicationWindow {
 
     Component {
         id: routeAdmin
-        OrvanePageFrame {
-            title: qsTr("Admin")
+        AdminPage {
+            ownIdentityId: AuthController.identityId
             onBack: router.pop()
-            NotAvailablePage {
-                title: qsTr("User administration")
-                iconName: "admin"
-            }
         }
     }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import Orvane.Shell
-import Orvane.Services
 import Orvane.Account
 
 // The account destination in the shell.
