@@ -164,6 +164,9 @@ private slots:
         QVERIFY(!waitForTask(change.submit(wrong, fresh)));
         QCOMPARE(change.errorValue(), QStringLiteral("Current password is incorrect"));
         QVERIFY(first->controller.isSignedIn());
+        QVERIFY(!waitForTask(change.submit(kPassword, QStringLiteral("x"))));
+        QCOMPARE(change.errorValue(), QStringLiteral("Password does not meet policy"));
+        QVERIFY(first->controller.isSignedIn());
 
         QVERIFY(waitForTask(change.submit(kPassword, fresh)));
         QVERIFY(!change.error());

@@ -17,6 +17,10 @@ OrvanePageFrame {
     // The signed-in identity; no row is the own row while it is empty.
     property string ownIdentityId
 
+    // The drawn row of one identity in list order, or null.
+    function rowAt(index) {
+        return list.itemAtIndex(index)
+    }
     function refresh() {
         AdminController.requestLoad()
     }

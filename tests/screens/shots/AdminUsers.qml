@@ -11,20 +11,6 @@ AdminPage {
     property string stage: ""
     property bool _staged: false
 
-    function _row(index) {
-        const list = _find(page, "adminList")
-        return list.itemAtIndex(index)
-    }
-    function _find(item, name) {
-        if (item.objectName === name)
-            return item
-        for (let i = 0; i < item.children.length; ++i) {
-            const found = _find(item.children[i], name)
-            if (found)
-                return found
-        }
-        return null
-    }
     function _apply() {
         if (_staged || AdminController.identities.count === 0)
             return
@@ -38,7 +24,7 @@ AdminPage {
         else if (stage === "delete")
             confirmDelete("i-alan", "alan@example.com")
         else if (stage === "ownMenu")
-            _row(0).openMenu()
+            rowAt(0).openMenu()
     }
     // Once the rows are drawn.
     Timer {
