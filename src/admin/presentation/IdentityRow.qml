@@ -38,13 +38,14 @@ Rectangle {
         spacing: 3
 
         RowLayout {
+            id: titleRow
             Layout.fillWidth: true
             spacing: 8
             OrvaneText {
                 objectName: "identityTitle"
-                Layout.fillWidth: implicitWidth > width
-                Layout.maximumWidth: implicitWidth
-                Layout.fillHeight: false
+                // As wide as its text, narrower (cut) when the chips need the room.
+                Layout.preferredWidth: Math.max(0, Math.min(implicitWidth, column.width - roleChip.implicitWidth - 8
+                    - (selfChip.visible ? selfChip.implicitWidth + 8 : 0)))
                 text: row.title
                 textStyle: "titleSmall"
                 wrapMode: Text.NoWrap
@@ -52,10 +53,12 @@ Rectangle {
                 elide: Text.ElideRight
             }
             RoleChip {
+                id: roleChip
                 objectName: "roleChip"
                 role: row.role
             }
             SelfChip {
+                id: selfChip
                 objectName: "selfChip"
                 visible: row.isOwn
             }
