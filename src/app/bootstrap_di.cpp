@@ -1,5 +1,7 @@
 #include "app/bootstrap_di.h"
 
+#include "account/application/account_bindings.h"
+#include "admin/application/admin_bindings.h"
 #include "auth/application/auth_bindings.h"
 #include "auth/application/auth_controller.h"
 #include "chat/application/chat_bindings.h"
@@ -75,6 +77,9 @@ void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lock
     ChatBindings::registerServices(std::move(chat));
 
     RealtimeBindings::registerDispatcher();                                           // 19
+
+    AccountBindings::registerServices(http);                                          // 20 to 23
+    AdminBindings::registerServices(http);                                            // 24, 25
 
     UpdatesBindings::registerServices();                                              // 26
     ShellBindings::registerServices(prefs);                                           // 27, 28, 29

@@ -7,6 +7,12 @@
 #include "shell/application/shell_controller.h"
 #include "updates/application/updates_bindings.h"
 
+#include "account/application/password_change_controller.h"
+#include "account/application/profile_controller.h"
+#include "account/application/usage_controller.h"
+#include "account/data/account_api.h"
+#include "admin/application/admin_controller.h"
+#include "admin/data/admin_api.h"
 #include "auth/application/auth_controller.h"
 #include "auth/auth_test_support.h"
 #include "auth/data/auth_api.h"
@@ -59,6 +65,53 @@ void registerSessionsServices()
     ServiceRegistry::instance().put(std::make_unique<SessionsController>(api), true);
 }
 
+// The account pages over a staged profile and usage; the reset times are a fixed
+// distance ahead of the moment the shot is drawn.
+void registerAccountServices()
+{
+    static MiniHttpServer server([](const MiniHttpServer::Request& r) {
+        if (r.path == "/v1/auth/me")
+            return MiniHttpServer::Reply { 200,
+                R"({"id":"i-ada","email":"ada@example.com","display_name":"Ada Lovelace","role":"tenant_admin","tenant_id":"t1","tenant_slug":"analytical-engines"})",
+                "application/json", false, {} };
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QByteArray day = now.addSecs(3 * 3600 + 5 * 60 + 30).toString(Qt::ISODate).toUtf8();
+        const QByteArray month = now.addSecs(((12 * 24 + 4) * 60 + 10) * 60).toString(Qt::ISODate).toUtf8();
+        return MiniHttpServer::Reply { 200,
+            R"({"day":{"used":18420,"limit":20000,"reset_at":")" + day + R"("},"month":{"used":1234567,"limit":5000000,"reset_at":")"
+                + month + R"("}})",
+            "application/json", false, {} };
+    });
+    static KernelApiHttpClient http(KernelApiConfig(server.baseUrl()), [] { return std::optional<QString>("screens"); });
+    auto& registry = ServiceRegistry::instance();
+    AccountApi& api = registry.put(std::make_unique<AccountApi>(http));
+    registry.put(std::make_unique<ProfileController>(api));
+    registry.put(std::make_unique<PasswordChangeController>(api, [] () -> QCoro::Task<void> { co_return; }));
+    registry.put(std::make_unique<UsageController>(api));
+}
+
+// The admin page over a staged tenant: the signed-in administrator "i-ada", another
+// administrator, two users and a super administrator (shown as a user).
+void registerAdminServices()
+{
+    static MiniHttpServer server([](const MiniHttpServer::Request& r) {
+        if (r.method == "GET")
+            return MiniHttpServer::Reply { 200, R"({"identities":[
+  {"id":"i-ada","email":"ada@example.com","display_name":"Ada Lovelace","role":"tenant_admin","tenant_id":"t1","created_at":"2026-01-02T08:00:00Z","last_login_at":"2026-03-07T09:05:00Z"},
+  {"id":"i-grace","email":"grace@example.com","role":"tenant_admin","tenant_id":"t1","created_at":"2026-01-03T08:00:00Z","last_login_at":"2026-03-06T18:42:00Z"},
+  {"id":"i-alan","email":"alan@example.com","display_name":"Alan Turing","role":"user","tenant_id":"t1","created_at":"2026-01-04T08:00:00Z"},
+  {"id":"i-root","email":"ops@example.com","display_name":"Platform operations","role":"super_admin","tenant_id":"t1","created_at":"2026-01-01T08:00:00Z"},
+  {"id":"i-kat","email":"katherine.johnson.flight.dynamics@example.com","role":"user","tenant_id":"t1","created_at":"2026-01-05T08:00:00Z","last_login_at":"2026-02-11T23:59:00Z"}
+]})", "application/json", false, {} };
+        return MiniHttpServer::Reply { 403, R"({"error":{"code":"forbidden","message":"Only tenant administrators can manage users"}})",
+            "application/json", false, {} };
+    });
+    static KernelApiHttpClient http(KernelApiConfig(server.baseUrl()), [] { return std::optional<QString>("screens"); });
+    auto& registry = ServiceRegistry::instance();
+    AdminApi& api = registry.put(std::make_unique<AdminApi>(http));
+    registry.put(std::make_unique<AdminController>(api));
+}
+
 // A port on loopback where nothing listens.
 QString closedBaseUrl()
 {
@@ -109,6 +162,8 @@ AuthController& registerScreenServices(std::shared_ptr<PreferencesStore> prefs, 
     AuthController* auth = registerSignInServices(prefs, serverUrl);
     registerOnboardingServices(prefs);
     registerSessionsServices();
+    registerAccountServices();
+    registerAdminServices();
     UpdatesBindings::registerServices();
     ShellBindings::registerServices(prefs);
     registerChatScreenServices(prefs, *s_http, *auth, serverUrl);

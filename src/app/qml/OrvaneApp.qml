@@ -12,6 +12,8 @@ import Orvane.Auth
 import Orvane.Onboarding
 import Orvane.Sessions
 import Orvane.Chat
+import Orvane.Account
+import Orvane.Admin
 
 // The root view: title, theme, language, the two named routes and the home chain:
 // consent gate, signed-in gate, workspace gate, auth gate, then the update strip
@@ -111,6 +113,15 @@ ApplicationWindow {
                             onOpenRoute: (name, args) => shellPage.openRoute(name, args)
                         }
                     }
+                    accountContent: Component {
+                        AccountHubPage {
+                            onProfileRequested: router.push(profilePage)
+                            onPasswordRequested: router.push(passwordChangePage)
+                            onUsageRequested: router.push(usagePage)
+                            onPrivacyRequested: router.push(privacyHubPage)
+                            onSignOutRequested: AuthController.requestLogout()
+                        }
+                    }
                     onLogoutRequested: AuthController.requestLogout()
                 }
             }
@@ -140,14 +151,44 @@ ApplicationWindow {
     }
 
     Component {
-        id: routeAdmin
+        id: profilePage
+        ProfilePage {
+            onBack: router.pop()
+        }
+    }
+
+    Component {
+        id: passwordChangePage
+        PasswordChangePage {
+            onBack: router.pop()
+        }
+    }
+
+    Component {
+        id: usagePage
+        UsagePage {
+            onBack: router.pop()
+        }
+    }
+
+    // Until the privacy pages arrive.
+    Component {
+        id: privacyHubPage
         OrvanePageFrame {
-            title: qsTr("Admin")
+            title: qsTr("Privacy & permissions")
             onBack: router.pop()
             NotAvailablePage {
-                title: qsTr("User administration")
-                iconName: "admin"
+                title: qsTr("Privacy & permissions")
+                iconName: "privacy"
             }
+        }
+    }
+
+    Component {
+        id: routeAdmin
+        AdminPage {
+            ownIdentityId: AuthController.identityId
+            onBack: router.pop()
         }
     }
 

@@ -15,6 +15,10 @@
         <source>User administration</source>
         <translation>用户管理</translation>
     </message>
+    <message>
+        <source>Privacy &amp; permissions</source>
+        <translation>隐私与权限</translation>
+    </message>
 </context>
 <context>
     <name>NotAvailablePage</name>
@@ -694,6 +698,361 @@
     <message>
         <source>tried</source>
         <translation>已尝试</translation>
+    </message>
+</context>
+<context>
+    <name>AccountHubPage</name>
+    <message>
+        <source>Profile</source>
+        <translation>个人资料</translation>
+    </message>
+    <message>
+        <source>Display name and identity details</source>
+        <translation>显示名称和身份信息</translation>
+    </message>
+    <message>
+        <source>Change password</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>Update your login password</source>
+        <translation>更新您的登录密码</translation>
+    </message>
+    <message>
+        <source>Usage</source>
+        <translation>用量</translation>
+    </message>
+    <message>
+        <source>Token usage and rate-limit status</source>
+        <translation>令牌使用情况和速率限制</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>主题</translation>
+    </message>
+    <message>
+        <source>Switch between light, dark, and system</source>
+        <translation>在浅色、深色和跟随系统之间切换</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Choose interface language</source>
+        <translation>选择界面语言</translation>
+    </message>
+    <message>
+        <source>Privacy &amp; permissions</source>
+        <translation>隐私与权限</translation>
+    </message>
+    <message>
+        <source>Policies, data collection, and permissions</source>
+        <translation>政策、数据收集与权限</translation>
+    </message>
+    <message>
+        <source>Sign out</source>
+        <translation>退出登录</translation>
+    </message>
+    <message>
+        <source>Disconnect from this device</source>
+        <translation>从此设备退出</translation>
+    </message>
+    <message>
+        <source>Delete account</source>
+        <translation>注销账户</translation>
+    </message>
+    <message>
+        <source>Permanently delete your account and all data</source>
+        <translation>永久删除您的账户及全部数据</translation>
+    </message>
+    <message>
+        <source>Delete your account?</source>
+        <translation>确认注销账户？</translation>
+    </message>
+    <message>
+        <source>This will permanently delete your account and all your data within 15 working days. You will be signed out immediately and can't sign in again. This can't be undone.</source>
+        <translation>这将在 15 个工作日内永久删除您的账户及全部数据。您将立即退出登录且无法再次登录，此操作不可撤销。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>跟随系统</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>浅色</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>深色</translation>
+    </message>
+    <message>
+        <source>System default</source>
+        <translation>跟随系统</translation>
+    </message>
+</context>
+<context>
+    <name>ProfilePage</name>
+    <message>
+        <source>Profile</source>
+        <translation>个人资料</translation>
+    </message>
+    <message>
+        <source>Profile updated</source>
+        <translation>资料已更新</translation>
+    </message>
+    <message>
+        <source>No identity</source>
+        <translation>无身份信息</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>Role</source>
+        <translation>角色</translation>
+    </message>
+    <message>
+        <source>Tenant</source>
+        <translation>租户</translation>
+    </message>
+    <message>
+        <source>Display name</source>
+        <translation>显示名称</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordChangePage</name>
+    <message>
+        <source>Change password</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>Passwords do not match</source>
+        <translation>两次输入的密码不一致</translation>
+    </message>
+    <message>
+        <source>Password updated. Please sign in again.</source>
+        <translation>密码已更新，请重新登录。</translation>
+    </message>
+    <message>
+        <source>Changing your password signs you out of every device. You'll need to sign in again everywhere.</source>
+        <translation>修改密码后，您将在所有设备上退出登录，需要重新登录。</translation>
+    </message>
+    <message>
+        <source>Current password</source>
+        <translation>当前密码</translation>
+    </message>
+    <message>
+        <source>New password</source>
+        <translation>新密码</translation>
+    </message>
+    <message>
+        <source>Confirm new password</source>
+        <translation>确认新密码</translation>
+    </message>
+    <message>
+        <source>Show password</source>
+        <translation>显示密码</translation>
+    </message>
+    <message>
+        <source>Hide password</source>
+        <translation>隐藏密码</translation>
+    </message>
+</context>
+<context>
+    <name>UsagePage</name>
+    <message>
+        <source>Usage</source>
+        <translation>用量</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>This month</source>
+        <translation>本月</translation>
+    </message>
+</context>
+<context>
+    <name>AdminPage</name>
+    <message>
+        <source>Admin</source>
+        <translation>管理</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>This permanently deletes %1. Their data is removed; this cannot be undone.</source>
+        <translation>将永久删除 %1。其数据将被移除，此操作不可撤销。</translation>
+    </message>
+    <message>
+        <source>Delete account?</source>
+        <translation>删除账户？</translation>
+    </message>
+    <message>
+        <source>New user</source>
+        <translation>新建用户</translation>
+    </message>
+</context>
+<context>
+    <name>IdentityRow</name>
+    <message>
+        <source>Last login: </source>
+        <translation>最后登录：</translation>
+    </message>
+    <message>
+        <source>Reset password</source>
+        <translation>重置密码</translation>
+    </message>
+    <message>
+        <source>Change role</source>
+        <translation>更改角色</translation>
+    </message>
+    <message>
+        <source>You can't change your own role</source>
+        <translation>无法更改自己的角色</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>You can't delete your own account</source>
+        <translation>无法删除自己的账户</translation>
+    </message>
+</context>
+<context>
+    <name>RoleChip</name>
+    <message>
+        <source>admin</source>
+        <translation>管理员</translation>
+    </message>
+    <message>
+        <source>user</source>
+        <translation>用户</translation>
+    </message>
+</context>
+<context>
+    <name>SelfChip</name>
+    <message>
+        <source>you</source>
+        <translation>本人</translation>
+    </message>
+</context>
+<context>
+    <name>AdminErrorBar</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>AdminDialogFrame</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CreateUserDialog</name>
+    <message>
+        <source>Create user</source>
+        <translation>新建用户</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>创建</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>Display name (optional)</source>
+        <translation>显示名称（可选）</translation>
+    </message>
+    <message>
+        <source>Initial password</source>
+        <translation>初始密码</translation>
+    </message>
+    <message>
+        <source>Any password is fine</source>
+        <translation>任意密码均可</translation>
+    </message>
+    <message>
+        <source>Role:</source>
+        <translation>角色：</translation>
+    </message>
+    <message>
+        <source>user</source>
+        <translation>用户</translation>
+    </message>
+</context>
+<context>
+    <name>ResetPasswordDialog</name>
+    <message>
+        <source>Reset password for %1</source>
+        <translation>为 %1 重置密码</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Set a new password. The user will need this to sign in next time. Their existing sessions stay active until they sign out.</source>
+        <translation>设置新密码。该用户下次登录时需要使用此密码。在其退出登录之前，现有会话将保持有效。</translation>
+    </message>
+    <message>
+        <source>New password</source>
+        <translation>新密码</translation>
+    </message>
+    <message>
+        <source>Any password is fine</source>
+        <translation>任意密码均可</translation>
+    </message>
+</context>
+<context>
+    <name>RoleDialog</name>
+    <message>
+        <source>Change role for %1</source>
+        <translation>为 %1 更改角色</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>user</source>
+        <translation>用户</translation>
+    </message>
+    <message>
+        <source>Can use the app; no admin access.</source>
+        <translation>可以使用应用；无管理权限。</translation>
+    </message>
+    <message>
+        <source>Can manage users in this tenant (this page).</source>
+        <translation>可以管理此租户中的用户（本页面）。</translation>
     </message>
 </context>
 </TS>

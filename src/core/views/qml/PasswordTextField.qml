@@ -10,6 +10,9 @@ OrvaneTextField {
     property string visibilityToggleIdentifier
     property var autofillHints: []
     property bool revealed: false
+    // The eye button's tooltips; a page may give them in its language.
+    property string showTooltip: "Show password"
+    property string hideTooltip: "Hide password"
 
     field.objectName: identifier
     echoMode: revealed ? TextInput.Normal : TextInput.Password
@@ -39,8 +42,7 @@ OrvaneTextField {
         width: 32
         height: 32
         focusPolicy: Qt.StrongFocus
-        // The same words in both languages.
-        readonly property string tip: root.revealed ? "Hide password" : "Show password"
+        readonly property string tip: root.revealed ? root.hideTooltip : root.showTooltip
         Accessible.name: tip
         OrvaneToolTip {
             visible: toggle.hovered || toggle.visualFocus

@@ -10,6 +10,8 @@ Rectangle {
     property color textColor: OrvaneTheme.readableForeground(color)
     property real horizontalPadding: 8
     property real verticalPadding: 3
+    // For a size or weight outside the named styles.
+    property alias font: label.font
 
     color: OrvaneTheme.tokens.accent
     radius: height / 2

@@ -1,0 +1,6 @@
+import QtQuick
+
+// The admin page with its "delete" stage.
+AdminUsers {
+    stage: "delete"
+}

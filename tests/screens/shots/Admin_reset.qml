@@ -1,0 +1,6 @@
+import QtQuick
+
+// The admin page with its "reset" stage.
+AdminUsers {
+    stage: "reset"
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+// The admin page with its "role" stage.
+AdminUsers {
+    stage: "role"
+}
