@@ -151,5 +151,7 @@ ApplicationWindow {
         }
     }
 
+    PermissionConsentHost { anchors.fill: parent }
+
     TransientNotificationLayer { }
 }

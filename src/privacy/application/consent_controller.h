@@ -37,6 +37,12 @@ public:
     std::optional<PermDecision> permDecision(ConsentPermission p) const { return _store->permDecision(p); }
     void setPermDecision(ConsentPermission p, PermDecision d) { _store->setPermDecision(p, d); }
 
+    // For the privacy hub's switches, by the permission's name ("mic", "camera", "photos"):
+    // "granted", "denied", or "" when not asked yet or the name is unknown.
+    Q_INVOKABLE QString decisionFor(const QString& permission) const;
+    // Stores granted or denied; the operating system's permissions stay as they are.
+    Q_INVOKABLE void setGranted(const QString& permission, bool granted);
+
     // The sheet arrives with the privacy screens; until then it is injected.
     void setPermissionSheetPresenter(PermissionSheetPresenter presenter) { _presentSheet = std::move(presenter); }
 
