@@ -127,6 +127,27 @@ ApplicationWindow {
         }
     }
 
+    // Pushed by the account hub's privacy card.
+    Component {
+        id: privacyHubPage
+        PrivacyHubPage {
+            onBack: router.pop()
+            onPolicyRequested: (target) => router.push(policyPage, { target: target })
+            onPersonalInfoRequested: router.push(personalInfoPage)
+            onSdkListRequested: router.push(sdkListPage)
+        }
+    }
+
+    Component {
+        id: personalInfoPage
+        PersonalInfoListPage { onBack: router.pop() }
+    }
+
+    Component {
+        id: sdkListPage
+        ThirdPartySdkListPage { onBack: router.pop() }
+    }
+
     Component {
         id: routeChat
         ChatPage {
