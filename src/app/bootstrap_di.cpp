@@ -25,6 +25,7 @@
 #include "updates/application/updates_bindings.h"
 #include "transport/application/live_transport.h"
 #include "transport/application/transport_bindings.h"
+#include "wechat/application/wechat_bindings.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lock
     ChatBindings::registerServices(std::move(chat));
 
     RealtimeBindings::registerDispatcher();                                           // 19
+
+    WechatBindings::registerServices(transport);
 
     UpdatesBindings::registerServices();                                              // 26
     ShellBindings::registerServices(prefs);                                           // 27, 28, 29

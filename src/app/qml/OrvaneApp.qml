@@ -12,6 +12,7 @@ import Orvane.Auth
 import Orvane.Onboarding
 import Orvane.Sessions
 import Orvane.Chat
+import Orvane.WeChat
 
 // The root view: title, theme, language, the two named routes and the home chain:
 // consent gate, signed-in gate, workspace gate, auth gate, then the update strip
@@ -110,6 +111,9 @@ ApplicationWindow {
                         SessionsListContent {
                             onOpenRoute: (name, args) => shellPage.openRoute(name, args)
                         }
+                    }
+                    wechatContent: Component {
+                        WeChatConnectScreen { }
                     }
                     onLogoutRequested: AuthController.requestLogout()
                 }
