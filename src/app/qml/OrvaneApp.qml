@@ -65,6 +65,16 @@ ApplicationWindow {
         focus: true
     }
 
+    // Withdrawing consent (from a page pushed over the gate) must show the consent
+    // sheet at once, so whatever is stacked above the gate goes.
+    Connections {
+        target: ConsentController
+        function onAcceptedVersionChanged() {
+            if (ConsentController.needsConsent && router.depth > 1)
+                router.pop(null)
+        }
+    }
+
     Component {
         id: home
         ConsentGate {

@@ -43,6 +43,8 @@ RowLayout {
         objectName: "privacy-hub-perm-" + row.permission
         checked: row.granted
         Accessible.name: row.label
+        // The row draws the label; the switch shows only its track.
+        contentItem: Item { }
         onToggled: {
             ConsentController.setGranted(row.permission, checked)
             row._read()

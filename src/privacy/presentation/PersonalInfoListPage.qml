@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Orvane.Theme
 import Orvane.Views
+import Orvane.Privacy
 
 // What personal information the client collects, why, and when.
 OrvanePageFrame {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Orvane.Theme
 import Orvane.Views
+import Orvane.Privacy
 
 // The libraries behind the client's platform capabilities, and the kernel.
 OrvanePageFrame {

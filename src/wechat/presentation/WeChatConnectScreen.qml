@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvane.Theme
 import Orvane.Views
+import Orvane.WeChat
 
 // Links a WeChat account to the agent: ask the kernel for a code, show it as a QR
 // image, follow the kernel's reports until the link is ready, and unlink again.
