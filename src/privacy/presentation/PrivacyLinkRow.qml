@@ -30,12 +30,13 @@ ItemDelegate {
         OrvaneIcon {
             name: row.iconName
             size: 20
-            color: OrvaneTheme.tokens.accent
+            color: OrvaneTheme.tokens.inkMuted
         }
         OrvaneText {
             Layout.fillWidth: true
             text: row.label
             textStyle: "bodyLarge"
+            lineHeight: 1
             elide: Text.ElideRight
         }
         OrvaneIcon {

@@ -98,8 +98,8 @@ CenteredContent {
                     }
                     StatusBadge {
                         text: qsTr("Waiting")
-                        color: OrvaneTheme.alpha(OrvaneTheme.tokens.accent, 0.18)
-                        textColor: OrvaneTheme.tokens.accent
+                        color: OrvaneTheme.alpha(OrvaneTheme.tokens.ink, 0.10)
+                        textColor: OrvaneTheme.tokens.ink
                     }
                 }
                 Rectangle {

@@ -15,12 +15,12 @@ RowLayout {
         implicitWidth: 22
         implicitHeight: 22
         radius: 7
-        color: OrvaneTheme.alpha(OrvaneTheme.tokens.accent, 0.16)
+        color: OrvaneTheme.alpha(OrvaneTheme.tokens.ink, 0.10)
         OrvaneText {
             anchors.centerIn: parent
             text: parent.parent.number
             textStyle: "labelMedium"
-            color: OrvaneTheme.tokens.accent
+            color: OrvaneTheme.tokens.ink
             lineHeight: 1
         }
     }
