@@ -110,7 +110,7 @@ private slots:
         QTest::newRow("allow") << "allow" << true << "granted";
         QTest::newRow("not now or dismissed") << "notNow" << false << "denied";
         QTest::newRow("answered inside the request") << "allowAtOnce" << true << "granted";
-        QTest::newRow("no window to ask in") << "none" << false << "denied";
+        QTest::newRow("no window to ask in") << "none" << false << "";
     }
     void sheetAnswerIsStored()
     {
@@ -121,6 +121,7 @@ private slots:
         ConsentController controller(std::make_unique<ConsentStore>(prefs), PolicyConfig::fromBuild());
         PermissionSheetRequests sheets;
         controller.setPermissionSheetPresenter([&](ConsentPermission p) { return sheets.present(p); });
+        controller.setPermissionSheetAvailable([&] { return sheets.hasHost(); });
         QStringList asked;
         if (host != "none") {
             connect(&sheets, &PermissionSheetRequests::sheetRequested, this, [&](int id, const QString& permission) {
@@ -133,7 +134,7 @@ private slots:
         }
         QCOMPARE(waitForTask(controller.ensurePermissionConsent(ConsentPermission::photos, [] { return true; })), result);
         QCOMPARE(controller.decisionFor("photos"), stored);
-        QCOMPARE(prefs->getString("orvane.consent.perm.photos").value(), stored);
+        QCOMPARE(prefs->getString("orvane.consent.perm.photos").value_or(QString()), stored);
         QCOMPARE(asked, host == "none" ? QStringList() : QStringList { "photos" });
         // A late or repeated answer for a finished request changes nothing.
         sheets.answer(1, !result);

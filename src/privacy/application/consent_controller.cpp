@@ -48,6 +48,8 @@ QCoro::Task<bool> ConsentController::ensurePermissionConsent(ConsentPermission p
         co_return *stored == PermDecision::granted;
     if (isViewMounted && !isViewMounted())
         co_return false;
+    if (_sheetAvailable && !_sheetAvailable())
+        co_return false;
     bool allowed = false;
     if (_presentSheet)
         allowed = co_await _presentSheet(permission);

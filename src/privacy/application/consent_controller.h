@@ -45,6 +45,9 @@ public:
 
     // The sheet arrives with the privacy screens; until then it is injected.
     void setPermissionSheetPresenter(PermissionSheetPresenter presenter) { _presentSheet = std::move(presenter); }
+    // Whether the sheet can be shown at all (a window hosts it); when it cannot, the
+    // answer is false and nothing is stored, as for a view that has gone.
+    void setPermissionSheetAvailable(std::function<bool()> available) { _sheetAvailable = std::move(available); }
 
     // Whether the capability may be used; asks once and remembers the answer.
     // isViewMounted tells whether the asking view is still on screen.
@@ -60,4 +63,5 @@ private:
     PolicyConfig _policy;
     std::optional<int> _acceptedVersion;
     PermissionSheetPresenter _presentSheet;
+    std::function<bool()> _sheetAvailable;
 };

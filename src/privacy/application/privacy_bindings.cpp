@@ -11,5 +11,6 @@ void PrivacyBindings::registerServices(std::unique_ptr<ConsentStore> store)
     // The window's sheet host answers; it lives as long as the controller.
     auto& sheets = ServiceRegistry::instance().put(std::make_unique<PermissionSheetRequests>(), true);
     controller.setPermissionSheetPresenter([&sheets](ConsentPermission p) { return sheets.present(p); });
+    controller.setPermissionSheetAvailable([&sheets] { return sheets.hasHost(); });
     controller.load();
 }
