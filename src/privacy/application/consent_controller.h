@@ -43,7 +43,7 @@ public:
     // Stores granted or denied; the operating system's permissions stay as they are.
     Q_INVOKABLE void setGranted(const QString& permission, bool granted);
 
-    // The sheet arrives with the privacy screens; until then it is injected.
+    // Shows the permission sheet; start-up routes it to the window's sheet host.
     void setPermissionSheetPresenter(PermissionSheetPresenter presenter) { _presentSheet = std::move(presenter); }
     // Whether the sheet can be shown at all (a window hosts it); when it cannot, the
     // answer is false and nothing is stored, as for a view that has gone.

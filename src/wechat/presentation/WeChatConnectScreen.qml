@@ -41,7 +41,7 @@ CenteredContent {
                     Layout.topMargin: 8
                     name: "qr_code"
                     size: 72
-                    color: OrvaneTheme.tokens.accent
+                    color: OrvaneTheme.tokens.inkMuted
                 }
                 OrvaneText {
                     Layout.fillWidth: true
