@@ -27,6 +27,7 @@
 #include "updates/application/updates_bindings.h"
 #include "transport/application/live_transport.h"
 #include "transport/application/transport_bindings.h"
+#include "wechat/application/wechat_bindings.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lock
 
     AccountBindings::registerServices(http);                                          // 20 to 23
     AdminBindings::registerServices(http);                                            // 24, 25
+    WechatBindings::registerServices(transport);
 
     UpdatesBindings::registerServices();                                              // 26
     ShellBindings::registerServices(prefs);                                           // 27, 28, 29

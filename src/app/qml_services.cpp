@@ -4,6 +4,7 @@
 #include "core/registry/service_registry.h"
 #include "onboarding/application/onboarding_controller.h"
 #include "privacy/application/consent_controller.h"
+#include "privacy/application/permission_sheet_requests.h"
 #include "root_surface.h"
 
 #include <QQmlEngine>
@@ -19,6 +20,7 @@ void registerQmlServices(const QString& serverOverride)
 
     const char* uri = "Orvane.Services";
     qmlRegisterSingletonInstance(uri, 1, 0, "ConsentController", &consent);
+    qmlRegisterSingletonInstance(uri, 1, 0, "PermissionSheetRequests", &registry.find<PermissionSheetRequests>());
     qmlRegisterSingletonInstance(uri, 1, 0, "AuthController", &registry.find<AuthController>());
     qmlRegisterSingletonInstance(uri, 1, 0, "AppConfig", &config);
     qmlRegisterUncreatableMetaObject(AuthStateKindClass::staticMetaObject, uri, 1, 0, "AuthState", QStringLiteral("enum"));

@@ -1,5 +1,6 @@
 #include "core/prefs/preferences_store.h"
 #include "privacy/application/consent_controller.h"
+#include "privacy/application/permission_sheet_requests.h"
 
 #include "support/wait_for.h"
 
@@ -98,6 +99,102 @@ private slots:
         QVERIFY(!waitForTask(controller.ensurePermissionConsent(ConsentPermission::mic, [] { return false; })));
         QVERIFY(!controller.permDecision(ConsentPermission::mic));
         QCOMPARE(shown.size(), 2);
+    }
+
+    // The sheet's answer travels through the window's host; how it closes decides what is stored.
+    void sheetAnswerIsStored_data()
+    {
+        QTest::addColumn<QString>("host"); // "allow", "notNow", "allowAtOnce", "none"
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("allow") << "allow" << true << "granted";
+        QTest::newRow("not now or dismissed") << "notNow" << false << "denied";
+        QTest::newRow("answered inside the request") << "allowAtOnce" << true << "granted";
+        QTest::newRow("no window to ask in") << "none" << false << "";
+    }
+    void sheetAnswerIsStored()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, result);
+        QFETCH(QString, stored);
+        auto prefs = freshPrefs();
+        ConsentController controller(std::make_unique<ConsentStore>(prefs), PolicyConfig::fromBuild());
+        PermissionSheetRequests sheets;
+        controller.setPermissionSheetPresenter([&](ConsentPermission p) { return sheets.present(p); });
+        controller.setPermissionSheetAvailable([&] { return sheets.hasHost(); });
+        QStringList asked;
+        if (host != "none") {
+            connect(&sheets, &PermissionSheetRequests::sheetRequested, this, [&](int id, const QString& permission) {
+                asked << permission;
+                if (host == "allowAtOnce")
+                    sheets.answer(id, true);
+                else
+                    QTimer::singleShot(0, &sheets, [&, id] { sheets.answer(id, host == "allow"); });
+            });
+        }
+        QCOMPARE(waitForTask(controller.ensurePermissionConsent(ConsentPermission::photos, [] { return true; })), result);
+        QCOMPARE(controller.decisionFor("photos"), stored);
+        QCOMPARE(prefs->getString("orvane.consent.perm.photos").value_or(QString()), stored);
+        QCOMPARE(asked, host == "none" ? QStringList() : QStringList { "photos" });
+        // A late or repeated answer for a finished request changes nothing.
+        sheets.answer(1, !result);
+        QCOMPARE(controller.decisionFor("photos"), stored);
+    }
+
+    // Withdrawing forgets every decision, so the next use of each capability asks again.
+    void withdrawAsksAgain()
+    {
+        auto prefs = freshPrefs();
+        ConsentController controller(std::make_unique<ConsentStore>(prefs), PolicyConfig::fromBuild());
+        int shown = 0;
+        controller.setPermissionSheetPresenter([&](ConsentPermission) -> QCoro::Task<bool> {
+            ++shown;
+            co_return true;
+        });
+        controller.load();
+        controller.accept();
+        const auto mounted = [] { return true; };
+        QVERIFY(waitForTask(controller.ensurePermissionConsent(ConsentPermission::photos, mounted)));
+        controller.setGranted("camera", false);
+        controller.withdraw();
+        QVERIFY(controller.needsConsent());
+        for (const char* name : { "mic", "camera", "photos" })
+            QCOMPARE(controller.decisionFor(name), QString());
+        QVERIFY(waitForTask(controller.ensurePermissionConsent(ConsentPermission::photos, mounted)));
+        QVERIFY(waitForTask(controller.ensurePermissionConsent(ConsentPermission::camera, mounted)));
+        QCOMPARE(shown, 3);
+    }
+
+    // What the privacy hub's switches read and write.
+    void hubSwitchesReadAndWrite_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("storedBefore"); // raw stored text, "" for absent
+        QTest::addColumn<QString>("readBefore");
+        QTest::addColumn<bool>("turnOn");
+        QTest::newRow("mic absent, on") << "mic" << "" << "" << true;
+        QTest::newRow("camera granted, off") << "camera" << "granted" << "granted" << false;
+        QTest::newRow("photos odd text, on") << "photos" << "yes" << "denied" << true;
+    }
+    void hubSwitchesReadAndWrite()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, storedBefore);
+        QFETCH(QString, readBefore);
+        QFETCH(bool, turnOn);
+        auto prefs = freshPrefs();
+        if (!storedBefore.isEmpty())
+            prefs->setString("orvane.consent.perm." + name, storedBefore);
+        ConsentController controller(std::make_unique<ConsentStore>(prefs), PolicyConfig::fromBuild());
+        QCOMPARE(controller.decisionFor(name), readBefore);
+        controller.setGranted(name, turnOn);
+        const QString now = turnOn ? "granted" : "denied";
+        QCOMPARE(controller.decisionFor(name), now);
+        QCOMPARE(prefs->getString("orvane.consent.perm." + name).value(), now);
+        // Unknown names read as not asked and store nothing.
+        controller.setGranted("location", true);
+        QCOMPARE(controller.decisionFor("location"), QString());
+        QVERIFY(!prefs->contains("orvane.consent.perm.location"));
     }
 
     void policyPagesLiveOnDefaultServer()

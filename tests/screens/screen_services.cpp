@@ -1,6 +1,7 @@
 #include "screen_services.h"
 
 #include "chat_screen_stages.h"
+#include "wechat_screen_stage.h"
 
 #include "core/registry/service_registry.h"
 #include "shell/application/shell_bindings.h"
@@ -167,6 +168,7 @@ AuthController& registerScreenServices(std::shared_ptr<PreferencesStore> prefs, 
     UpdatesBindings::registerServices();
     ShellBindings::registerServices(prefs);
     registerChatScreenServices(prefs, *s_http, *auth, serverUrl);
+    registerWechatScreenStage();
     return *auth;
 }
 

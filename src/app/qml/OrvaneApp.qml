@@ -14,6 +14,7 @@ import Orvane.Sessions
 import Orvane.Chat
 import Orvane.Account
 import Orvane.Admin
+import Orvane.WeChat
 
 // The root view: title, theme, language, the two named routes and the home chain:
 // consent gate, signed-in gate, workspace gate, auth gate, then the update strip
@@ -64,6 +65,16 @@ ApplicationWindow {
         anchors.fill: parent
         initialItem: home
         focus: true
+    }
+
+    // Withdrawing consent (from a page pushed over the gate) must show the consent
+    // sheet at once, so whatever is stacked above the gate goes.
+    Connections {
+        target: ConsentController
+        function onAcceptedVersionChanged() {
+            if (ConsentController.needsConsent && router.depth > 1)
+                router.pop(null)
+        }
     }
 
     Component {
@@ -122,6 +133,9 @@ ApplicationWindow {
                             onSignOutRequested: AuthController.requestLogout()
                         }
                     }
+                    wechatContent: Component {
+                        WeChatConnectScreen { }
+                    }
                     onLogoutRequested: AuthController.requestLogout()
                 }
             }
@@ -136,6 +150,27 @@ ApplicationWindow {
             onBack: router.pop()
             Keys.onEscapePressed: router.pop()
         }
+    }
+
+    // Pushed by the account hub's privacy card.
+    Component {
+        id: privacyHubPage
+        PrivacyHubPage {
+            onBack: router.pop()
+            onPolicyRequested: (target) => router.push(policyPage, { target: target })
+            onPersonalInfoRequested: router.push(personalInfoPage)
+            onSdkListRequested: router.push(sdkListPage)
+        }
+    }
+
+    Component {
+        id: personalInfoPage
+        PersonalInfoListPage { onBack: router.pop() }
+    }
+
+    Component {
+        id: sdkListPage
+        ThirdPartySdkListPage { onBack: router.pop() }
     }
 
     Component {
@@ -171,19 +206,6 @@ ApplicationWindow {
         }
     }
 
-    // Until the privacy pages arrive.
-    Component {
-        id: privacyHubPage
-        OrvanePageFrame {
-            title: qsTr("Privacy & permissions")
-            onBack: router.pop()
-            NotAvailablePage {
-                title: qsTr("Privacy & permissions")
-                iconName: "privacy"
-            }
-        }
-    }
-
     Component {
         id: routeAdmin
         AdminPage {
@@ -191,6 +213,8 @@ ApplicationWindow {
             onBack: router.pop()
         }
     }
+
+    PermissionConsentHost { anchors.fill: parent }
 
     TransientNotificationLayer { }
 }

@@ -771,7 +771,7 @@
         <translation>确认注销账户？</translation>
     </message>
     <message>
-        <source>This will permanently delete your account and all your data within 15 working days. You will be signed out immediately and can't sign in again. This can't be undone.</source>
+        <source>This will permanently delete your account and all your data within 15 working days. You will be signed out immediately and can&apos;t sign in again. This can&apos;t be undone.</source>
         <translation>这将在 15 个工作日内永久删除您的账户及全部数据。您将立即退出登录且无法再次登录，此操作不可撤销。</translation>
     </message>
     <message>
@@ -845,7 +845,7 @@
         <translation>密码已更新，请重新登录。</translation>
     </message>
     <message>
-        <source>Changing your password signs you out of every device. You'll need to sign in again everywhere.</source>
+        <source>Changing your password signs you out of every device. You&apos;ll need to sign in again everywhere.</source>
         <translation>修改密码后，您将在所有设备上退出登录，需要重新登录。</translation>
     </message>
     <message>
@@ -930,7 +930,7 @@
         <translation>更改角色</translation>
     </message>
     <message>
-        <source>You can't change your own role</source>
+        <source>You can&apos;t change your own role</source>
         <translation>无法更改自己的角色</translation>
     </message>
     <message>
@@ -938,7 +938,7 @@
         <translation>删除</translation>
     </message>
     <message>
-        <source>You can't delete your own account</source>
+        <source>You can&apos;t delete your own account</source>
         <translation>无法删除自己的账户</translation>
     </message>
 </context>
@@ -1053,6 +1053,419 @@
     <message>
         <source>Can manage users in this tenant (this page).</source>
         <translation>可以管理此租户中的用户（本页面）。</translation>
+    </message>
+</context>
+<context>
+    <name>PermissionConsentSheet</name>
+    <message>
+        <source>Allow microphone access?</source>
+        <translation>允许使用麦克风？</translation>
+    </message>
+    <message>
+        <source>Allow camera access?</source>
+        <translation>允许使用相机？</translation>
+    </message>
+    <message>
+        <source>Allow photo access?</source>
+        <translation>允许访问相册？</translation>
+    </message>
+    <message>
+        <source>Orvane uses the microphone so you can dictate messages by voice.</source>
+        <translation>Orvane 使用麦克风，让您可以通过语音输入消息。</translation>
+    </message>
+    <message>
+        <source>Orvane uses the camera to scan a workspace invite QR code.</source>
+        <translation>Orvane 使用相机扫描工作区邀请二维码。</translation>
+    </message>
+    <message>
+        <source>Orvane needs photo access to attach chart screenshots and save QR codes.</source>
+        <translation>Orvane 需要访问相册以附加图表截图并保存二维码。</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>暂不</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>允许</translation>
+    </message>
+</context>
+<context>
+    <name>PrivacyHubPage</name>
+    <message>
+        <source>Privacy &amp; permissions</source>
+        <translation>隐私与权限</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Withdraw consent</source>
+        <translation>撤回同意</translation>
+    </message>
+    <message>
+        <source>You&apos;ll be asked to review and agree again before you can keep using Orvane.</source>
+        <translation>撤回后，您需要重新阅读并同意才能继续使用 Orvane。</translation>
+    </message>
+    <message>
+        <source>Withdraw consent?</source>
+        <translation>撤回同意？</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>隐私政策</translation>
+    </message>
+    <message>
+        <source>Terms of Service</source>
+        <translation>用户协议</translation>
+    </message>
+    <message>
+        <source>Personal information collected</source>
+        <translation>个人信息收集清单</translation>
+    </message>
+    <message>
+        <source>Third-party SDKs</source>
+        <translation>第三方 SDK 清单</translation>
+    </message>
+    <message>
+        <source>App permissions</source>
+        <translation>应用权限</translation>
+    </message>
+    <message>
+        <source>Microphone</source>
+        <translation>麦克风</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>相机</translation>
+    </message>
+    <message>
+        <source>Photos</source>
+        <translation>相册</translation>
+    </message>
+</context>
+<context>
+    <name>PermissionSwitchRow</name>
+    <message>
+        <source>Managed in your device&apos;s system settings.</source>
+        <translation>由您设备的系统设置管理。</translation>
+    </message>
+</context>
+<context>
+    <name>PersonalInfoListPage</name>
+    <message>
+        <source>Personal information collected</source>
+        <translation>个人信息收集清单</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Purpose</source>
+        <translation>用途</translation>
+    </message>
+    <message>
+        <source>Scenario</source>
+        <translation>收集场景</translation>
+    </message>
+</context>
+<context>
+    <name>ThirdPartySdkListPage</name>
+    <message>
+        <source>Third-party SDKs</source>
+        <translation>第三方 SDK 清单</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Purpose</source>
+        <translation>用途</translation>
+    </message>
+    <message>
+        <source>Data accessed</source>
+        <translation>访问的数据</translation>
+    </message>
+    <message>
+        <source>Homepage</source>
+        <translation>主页</translation>
+    </message>
+</context>
+<context>
+    <name>PrivacyLists</name>
+    <message>
+        <source>Account identifier (email / account name)</source>
+        <translation>账户标识（邮箱 / 账户名）</translation>
+    </message>
+    <message>
+        <source>Sign-in and authentication</source>
+        <translation>登录与身份验证</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Voice audio (temporary, transcribed on-device, raw audio not uploaded)</source>
+        <translation>语音音频（临时，设备端转写，不上传原始音频）</translation>
+    </message>
+    <message>
+        <source>Voice input</source>
+        <translation>语音输入</translation>
+    </message>
+    <message>
+        <source>Dictation in the composer</source>
+        <translation>在输入框中语音听写</translation>
+    </message>
+    <message>
+        <source>Images (user-selected)</source>
+        <translation>图片（用户主动选择）</translation>
+    </message>
+    <message>
+        <source>Chat attachment</source>
+        <translation>聊天附件</translation>
+    </message>
+    <message>
+        <source>Attaching an image to a message</source>
+        <translation>为消息添加图片附件</translation>
+    </message>
+    <message>
+        <source>Device / session info (token, device list)</source>
+        <translation>设备 / 会话信息（token、设备列表）</translation>
+    </message>
+    <message>
+        <source>Multi-device session management and security</source>
+        <translation>多设备会话管理与安全</translation>
+    </message>
+    <message>
+        <source>Signing in across devices</source>
+        <translation>跨设备登录</translation>
+    </message>
+    <message>
+        <source>Usage (token counts)</source>
+        <translation>使用量（token 计数）</translation>
+    </message>
+    <message>
+        <source>Quota and rate limiting</source>
+        <translation>配额与限流</translation>
+    </message>
+    <message>
+        <source>Running model requests</source>
+        <translation>发起模型请求</translation>
+    </message>
+    <message>
+        <source>On-device speech recognition (not in this build)</source>
+        <translation>设备端语音识别（本版本未包含）</translation>
+    </message>
+    <message>
+        <source>On-device speech-to-text</source>
+        <translation>设备端语音转文字</translation>
+    </message>
+    <message>
+        <source>Microphone audio (transcribed on-device)</source>
+        <translation>麦克风音频（设备端转写）</translation>
+    </message>
+    <message>
+        <source>Pick an image attachment</source>
+        <translation>选择图片附件</translation>
+    </message>
+    <message>
+        <source>Selected photo</source>
+        <translation>所选照片</translation>
+    </message>
+    <message>
+        <source>Scan an invite QR code</source>
+        <translation>扫描邀请二维码</translation>
+    </message>
+    <message>
+        <source>Camera frames</source>
+        <translation>相机画面</translation>
+    </message>
+    <message>
+        <source>Render policy pages and AI-generated visuals</source>
+        <translation>渲染政策页面与 AI 生成的可视化</translation>
+    </message>
+    <message>
+        <source>None (local / hosted content render)</source>
+        <translation>无（本地 / 托管内容渲染）</translation>
+    </message>
+    <message>
+        <source>Open links in the system browser</source>
+        <translation>在系统浏览器中打开链接</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Store login tokens securely</source>
+        <translation>安全存储登录令牌</translation>
+    </message>
+    <message>
+        <source>Authentication tokens (on-device Keychain)</source>
+        <translation>身份验证令牌（设备端钥匙串）</translation>
+    </message>
+    <message>
+        <source>Store local settings</source>
+        <translation>存储本地设置</translation>
+    </message>
+    <message>
+        <source>Preferences (non-sensitive)</source>
+        <translation>偏好设置（非敏感）</translation>
+    </message>
+    <message>
+        <source>Save a QR image to the photo album</source>
+        <translation>将二维码图片保存到相册</translation>
+    </message>
+    <message>
+        <source>Saved image</source>
+        <translation>保存的图片</translation>
+    </message>
+    <message>
+        <source>Share content via the system share sheet</source>
+        <translation>通过系统分享面板分享内容</translation>
+    </message>
+    <message>
+        <source>Shared content</source>
+        <translation>分享的内容</translation>
+    </message>
+    <message>
+        <source>Orvane backend</source>
+        <translation>Orvane 后端</translation>
+    </message>
+    <message>
+        <source>Account, chat, and model requests</source>
+        <translation>账户、聊天与模型请求</translation>
+    </message>
+    <message>
+        <source>Account, messages, usage</source>
+        <translation>账户、消息、使用量</translation>
+    </message>
+</context>
+<context>
+    <name>WeChatConnectScreen</name>
+    <message>
+        <source>First install the official Wispel plugin in WeChat (Settings -&gt; About -&gt; Plugins).</source>
+        <translation>请先在微信中安装官方 Wispel 插件（设置 -&gt; 关于微信 -&gt; 插件）。</translation>
+    </message>
+    <message>
+        <source>You can&apos;t scan a code shown on this same phone — save it to your album and pick it inside WeChat.</source>
+        <translation>无法扫描本机屏幕上的二维码——请先保存到相册，再在微信中从相册选择。</translation>
+    </message>
+    <message>
+        <source>Scan this code with WeChat on your phone.</source>
+        <translation>用手机上的微信扫描此二维码。</translation>
+    </message>
+    <message>
+        <source>Connect WeChat</source>
+        <translation>连接微信</translation>
+    </message>
+    <message>
+        <source>Session expired - re-scan to reconnect.</source>
+        <translation>会话已过期——请重新扫码连接。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t start the connection. Tap to try again.</source>
+        <translation>无法发起连接，请点击重试。</translation>
+    </message>
+    <message>
+        <source>Scan to connect</source>
+        <translation>扫码连接</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>等待中</translation>
+    </message>
+    <message>
+        <source>WeChat connection QR code</source>
+        <translation>微信连接二维码</translation>
+    </message>
+    <message>
+        <source>Save to album</source>
+        <translation>保存到相册</translation>
+    </message>
+    <message>
+        <source>Share QR code</source>
+        <translation>分享二维码</translation>
+    </message>
+    <message>
+        <source>How to connect</source>
+        <translation>连接步骤</translation>
+    </message>
+    <message>
+        <source>Save the QR code to your photo album.</source>
+        <translation>将二维码保存到相册。</translation>
+    </message>
+    <message>
+        <source>Open WeChat, tap + in the top-right, then choose Scan.</source>
+        <translation>打开微信，点击右上角的 +，选择“扫一扫”。</translation>
+    </message>
+    <message>
+        <source>In the scanner, tap the album icon and pick the saved QR code.</source>
+        <translation>在扫一扫界面点击相册图标，选择已保存的二维码。</translation>
+    </message>
+    <message>
+        <source>Confirm in WeChat to finish linking Wispel.</source>
+        <translation>在微信中确认，完成 Wispel 绑定。</translation>
+    </message>
+    <message>
+        <source>On your phone, open WeChat, tap + in the top-right, then Scan.</source>
+        <translation>在手机上打开微信，点击右上角的 +，选择“扫一扫”。</translation>
+    </message>
+    <message>
+        <source>Point your phone&apos;s camera at the QR code on this screen.</source>
+        <translation>将手机摄像头对准本屏幕上的二维码。</translation>
+    </message>
+    <message>
+        <source>Ready.</source>
+        <translation>已就绪。</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>Standard Orvane agent</source>
+        <translation>标准 Orvane 智能体</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>断开连接</translation>
+    </message>
+    <message>
+        <source>Disconnect WeChat?</source>
+        <translation>断开微信连接？</translation>
+    </message>
+    <message>
+        <source>You&apos;ll need to scan again to reconnect.</source>
+        <translation>重新连接需要再次扫码。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>QR code saved to your album.</source>
+        <translation>二维码已保存到相册。</translation>
+    </message>
+    <message>
+        <source>Photo access is off — enable it in Settings to save the QR, or use Share instead.</source>
+        <translation>相册权限已关闭——请在系统设置中开启后再保存，或改用“分享二维码”。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save the QR code. Try Share instead.</source>
+        <translation>无法保存二维码，请改用“分享二维码”。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t share the QR code.</source>
+        <translation>无法分享二维码。</translation>
+    </message>
+    <message>
+        <source>QR code copied to the clipboard.</source>
+        <translation>二维码已复制到剪贴板。</translation>
     </message>
 </context>
 </TS>

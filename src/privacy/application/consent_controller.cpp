@@ -29,11 +29,26 @@ void ConsentController::withdraw()
     _setAccepted(0);
 }
 
+QString ConsentController::decisionFor(const QString& permission) const
+{
+    const auto p = consentPermissionFromName(permission);
+    const auto d = p ? _store->permDecision(*p) : std::nullopt;
+    return d ? permDecisionName(*d) : QString();
+}
+
+void ConsentController::setGranted(const QString& permission, bool granted)
+{
+    if (const auto p = consentPermissionFromName(permission))
+        _store->setPermDecision(*p, granted ? PermDecision::granted : PermDecision::denied);
+}
+
 QCoro::Task<bool> ConsentController::ensurePermissionConsent(ConsentPermission permission, std::function<bool()> isViewMounted)
 {
     if (auto stored = _store->permDecision(permission))
         co_return *stored == PermDecision::granted;
     if (isViewMounted && !isViewMounted())
+        co_return false;
+    if (_sheetAvailable && !_sheetAvailable())
         co_return false;
     bool allowed = false;
     if (_presentSheet)

@@ -37,8 +37,17 @@ public:
     std::optional<PermDecision> permDecision(ConsentPermission p) const { return _store->permDecision(p); }
     void setPermDecision(ConsentPermission p, PermDecision d) { _store->setPermDecision(p, d); }
 
-    // The sheet arrives with the privacy screens; until then it is injected.
+    // For the privacy hub's switches, by the permission's name ("mic", "camera", "photos"):
+    // "granted", "denied", or "" when not asked yet or the name is unknown.
+    Q_INVOKABLE QString decisionFor(const QString& permission) const;
+    // Stores granted or denied; the operating system's permissions stay as they are.
+    Q_INVOKABLE void setGranted(const QString& permission, bool granted);
+
+    // Shows the permission sheet; start-up routes it to the window's sheet host.
     void setPermissionSheetPresenter(PermissionSheetPresenter presenter) { _presentSheet = std::move(presenter); }
+    // Whether the sheet can be shown at all (a window hosts it); when it cannot, the
+    // answer is false and nothing is stored, as for a view that has gone.
+    void setPermissionSheetAvailable(std::function<bool()> available) { _sheetAvailable = std::move(available); }
 
     // Whether the capability may be used; asks once and remembers the answer.
     // isViewMounted tells whether the asking view is still on screen.
@@ -54,4 +63,5 @@ private:
     PolicyConfig _policy;
     std::optional<int> _acceptedVersion;
     PermissionSheetPresenter _presentSheet;
+    std::function<bool()> _sheetAvailable;
 };

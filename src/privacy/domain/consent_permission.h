@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 // Device capabilities asked for once each; their names are part of the storage keys.
 enum class ConsentPermission { mic, camera, photos };
@@ -27,6 +28,14 @@ inline QString consentPermissionName(ConsentPermission p)
         return QStringLiteral("photos");
     }
     return {};
+}
+
+inline std::optional<ConsentPermission> consentPermissionFromName(const QString& name)
+{
+    for (ConsentPermission p : allConsentPermissions())
+        if (consentPermissionName(p) == name)
+            return p;
+    return std::nullopt;
 }
 
 inline QString permDecisionName(PermDecision d)

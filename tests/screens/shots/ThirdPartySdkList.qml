@@ -1,0 +1,4 @@
+import QtQuick
+import Orvane.Privacy
+
+ThirdPartySdkListPage { anchors.fill: parent }

@@ -1,0 +1,4 @@
+import QtQuick
+
+// The WeChat destination at the "expired" moment of the linking exchange.
+WeChat { moment: "expired" }

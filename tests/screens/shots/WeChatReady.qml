@@ -1,0 +1,4 @@
+import QtQuick
+
+// The WeChat destination at the "ready" moment of the linking exchange.
+WeChat { moment: "ready" }
