@@ -83,6 +83,25 @@ Item {
     }
 
     TestCase {
+        name: "AccountDeletion"
+        when: windowShown
+
+        // Cancelling the confirmation sends nothing.
+        function test_cancelSendsNothing() {
+            const hub = createTemporaryObject(hubComponent, root)
+            const before = StagedAccount.requestCount()
+            let answer = null
+            hub.confirmDeletion().then(function (confirmed) { answer = confirmed })
+            let cancel = null
+            tryVerify(function () { cancel = findChild(hub, "confirmDialogCancel"); return cancel !== null && cancel.visible })
+            mouseClick(cancel)
+            tryVerify(function () { return answer === false })
+            compare(AccountDeletion.busy, false)
+            compare(StagedAccount.requestCount(), before)
+        }
+    }
+
+    TestCase {
         name: "PasswordChangePage"
         when: windowShown
 
