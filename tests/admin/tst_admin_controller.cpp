@@ -157,6 +157,16 @@ private slots:
         QCOMPARE(f.emails(), QStringList { "b@x" });
     }
 
+    // An id from the list is one path segment, whatever characters it holds.
+    void idStaysOneSegment()
+    {
+        Fixture f;
+        f.staged.stage("DELETE /v1/admin/identities/..%2Fsessions%2Fx%3Fy", 200, R"({"ok":true})");
+        f.staged.list({});
+        QVERIFY(waitForTask(f.controller.deleteIdentity(QStringLiteral("../sessions/x?y"))));
+        QCOMPARE(f.staged.lines().first(), QByteArray("DELETE /v1/admin/identities/..%2Fsessions%2Fx%3Fy"));
+    }
+
     // Which operations reload the list, and that only a load clears an earlier error.
     void errorRules_data()
     {

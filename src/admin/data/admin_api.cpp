@@ -4,9 +4,14 @@
 #include "core/kernel_api/kernel_api_exception.h"
 #include "core/kernel_api/kernel_api_http_client.h"
 
+#include <QUrl>
+
 namespace {
 
 const QString kIdentities = QStringLiteral("/v1/admin/identities");
+
+// An id is one path segment whatever it holds: "/" or ".." in it must not reach another route.
+QString segment(const QString& id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
 
 } // namespace
 
@@ -53,7 +58,7 @@ QCoro::Task<void> AdminApi::resetPassword(QString id, QString newPassword)
     Json body = Json::object();
     body["new_password"] = json::str(newPassword);
     try {
-        co_await _http.postJson(KernelApiEndpoints::adminIdentityPassword(id), std::move(body));
+        co_await _http.postJson(KernelApiEndpoints::adminIdentityPassword(segment(id)), std::move(body));
     } catch (const ContractException&) {
         // The password is set; the reply's body is not read.
     }
@@ -63,11 +68,11 @@ QCoro::Task<AdminIdentity> AdminApi::setRole(QString id, QString role)
 {
     Json body = Json::object();
     body["role"] = json::str(role);
-    const Json reply = co_await _http.postJson(KernelApiEndpoints::adminIdentityRole(id), std::move(body));
+    const Json reply = co_await _http.postJson(KernelApiEndpoints::adminIdentityRole(segment(id)), std::move(body));
     co_return AdminIdentity::fromJson(reply);
 }
 
 QCoro::Task<void> AdminApi::deleteIdentity(QString id)
 {
-    co_await _http.deletePath(KernelApiEndpoints::adminIdentityById(id));
+    co_await _http.deletePath(KernelApiEndpoints::adminIdentityById(segment(id)));
 }
