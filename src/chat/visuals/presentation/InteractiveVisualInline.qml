@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls
+import Orvane.Theme
+import Orvane.WebView
+import Orvane.Visuals
+
+// One visual package in the conversation: a web view whose height follows the
+// page, with a spinner until the page says it is ready, or the error card. The web
+// view exists only while the visual is on screen: each one costs a set of engine
+// processes and tens of megabytes.
+Item {
+    id: root
+    objectName: "interactiveVisualInline"
+
+    // The package's JSON text, or for a legacy block the page's address.
+    property string packageText
+    property bool legacy: false
+    property int readyTimeoutMs: 5000
+    readonly property alias controller: ctl
+    readonly property bool webViewActive: webLoader.status === Loader.Ready
+
+    // The enclosing scrollable, found once the view sits in the tree.
+    property Item _flick: null
+    readonly property bool onScreen: {
+        if (!root.visible || root.width <= 0)
+            return false
+        const f = root._flick
+        if (!f)
+            return true
+        // Read so that scrolling and layout changes ask again.
+        const scrolled = f.contentY + f.contentHeight + f.height + root.height
+        const top = root.mapToItem(f, 0, 0).y
+        return scrolled === scrolled && top + root.height > 0 && top < f.height
+    }
+
+    implicitHeight: ctl.hasError ? card.implicitHeight : ctl.currentHeight
+
+    function _findFlickable() {
+        for (let p = root.parent; p; p = p.parent) {
+            if (p.contentY !== undefined && p.flickableDirection !== undefined
+                    && p.flickableDirection !== Flickable.HorizontalFlick)
+                return p
+        }
+        return null
+    }
+
+    function _forwardScrollToChat(deltaY) {
+        const f = root._flick || _findFlickable()
+        if (!f)
+            return
+        const reversed = f.verticalLayoutDirection !== undefined && f.verticalLayoutDirection === ListView.BottomToTop
+        const target = ctl.scrollTarget(f.contentY, deltaY, f.originY, f.originY + f.contentHeight - f.height, reversed)
+        if (!isNaN(target))
+            f.contentY = target
+    }
+
+    function _notifyScope() {
+        for (let p = root.parent; p; p = p.parent) {
+            if (p.isVisualHeightChangeScope === true) {
+                p.notifyVisualHeightChanged()
+                return
+            }
+        }
+    }
+
+    function _themeColors() {
+        const t = OrvaneTheme.tokens
+        return { dark: OrvaneTheme.dark, ink: String(t.ink), inkMuted: String(t.inkMuted), accent: String(t.accent),
+                 hairline: String(t.hairline), surface: String(t.surfaceRaised), danger: String(t.danger),
+                 success: String(t.success), warning: String(t.warning) }
+    }
+
+    Component.onCompleted: root._flick = _findFlickable()
+    onParentChanged: root._flick = _findFlickable()
+
+    // The timeout runs while a web view is wanted; where none can start it still
+    // runs, and the visual ends in its card.
+    readonly property bool _wanted: onScreen && !ctl.hasError && ctl.visualId.length > 0
+    on_WantedChanged: _wanted ? ctl.attach() : ctl.detach()
+
+    VisualInlineController {
+        id: ctl
+        packageText: root.packageText
+        legacy: root.legacy
+        readyTimeoutMs: root.readyTimeoutMs
+        onHeightApplied: root._notifyScope()
+        onScrollRequested: (deltaY) => root._forwardScrollToChat(deltaY)
+    }
+
+    Item {
+        anchors.fill: parent
+        visible: !ctl.hasError
+
+        // Loaded by address, so that the web engine's views load only with the first visual.
+        Loader {
+            id: webLoader
+            anchors.fill: parent
+            active: root._wanted && ctl.attached && WebViews.available
+            source: active ? Qt.resolvedUrl("VisualWebView.qml") : ""
+            onLoaded: {
+                item.controller = ctl
+                item.themeColors = Qt.binding(() => root._themeColors())
+                item.start()
+            }
+        }
+
+        BusyIndicator {
+            objectName: "visualSpinner"
+            anchors.centerIn: parent
+            width: 24
+            height: 24
+            padding: 0
+            running: visible
+            visible: !ctl.ready
+        }
+    }
+
+    VisualErrorCard {
+        id: card
+        width: root.width
+        visible: ctl.hasError
+        reason: ctl.errorReason
+        detail: ctl.errorDetail
+    }
+}
