@@ -70,7 +70,11 @@ Item {
                  success: String(t.success), warning: String(t.warning) }
     }
 
-    Component.onCompleted: root._flick = _findFlickable()
+    Component.onCompleted: {
+        root._flick = _findFlickable()
+        if (root._wanted)
+            ctl.attach()
+    }
     onParentChanged: root._flick = _findFlickable()
 
     // The timeout runs while a web view is wanted; where none can start it still
@@ -85,6 +89,11 @@ Item {
         readyTimeoutMs: root.readyTimeoutMs
         onHeightApplied: root._notifyScope()
         onScrollRequested: (deltaY) => root._forwardScrollToChat(deltaY)
+        // A new package lets the old web view go: a fresh one boots with it.
+        onAttachedChanged: {
+            if (!ctl.attached && root._wanted)
+                Qt.callLater(() => { if (root._wanted) ctl.attach() })
+        }
     }
 
     Item {

@@ -56,6 +56,8 @@ void VisualInlineController::_parse()
         = _legacy ? VisualPackageCodec::parseLegacyHtmlUrl(_packageText) : VisualPackageCodec::parse(_packageText);
     _package = result.package;
     _ready = false;
+    const bool wasAttached = _attached;
+    _attached = false;
     _error.reset();
     _errorDetail.clear();
     _readyTimer.stop();
@@ -65,6 +67,8 @@ void VisualInlineController::_parse()
     emit packageChanged();
     emit stateChanged();
     emit currentHeightChanged();
+    if (wasAttached)
+        emit attachedChanged();
 }
 
 QString VisualInlineController::visualId() const { return _package ? common(*_package).visualId : QString(); }
