@@ -63,11 +63,17 @@ Item {
         }
     }
 
+    // CSS reads "#AARRGGBB" as "#RRGGBBAA": colours go over as rgba().
+    function _css(c) {
+        return "rgba(" + Math.round(c.r * 255) + "," + Math.round(c.g * 255) + "," + Math.round(c.b * 255) + ","
+            + Math.round(c.a * 1000) / 1000 + ")"
+    }
+
     function _themeColors() {
         const t = OrvaneTheme.tokens
-        return { dark: OrvaneTheme.dark, ink: String(t.ink), inkMuted: String(t.inkMuted), accent: String(t.accent),
-                 hairline: String(t.hairline), surface: String(t.surfaceRaised), danger: String(t.danger),
-                 success: String(t.success), warning: String(t.warning) }
+        return { dark: OrvaneTheme.dark, ink: _css(t.ink), inkMuted: _css(t.inkMuted), accent: _css(t.accent),
+                 hairline: _css(t.hairline), surface: _css(t.surfaceRaised), danger: _css(t.danger),
+                 success: _css(t.success), warning: _css(t.warning) }
     }
 
     Component.onCompleted: {
@@ -79,7 +85,7 @@ Item {
 
     // The timeout runs while a web view is wanted; where none can start it still
     // runs, and the visual ends in its card.
-    readonly property bool _wanted: onScreen && !ctl.hasError && ctl.visualId.length > 0
+    readonly property bool _wanted: onScreen && ctl.visualId.length > 0
     on_WantedChanged: _wanted ? ctl.attach() : ctl.detach()
 
     VisualInlineController {
@@ -104,7 +110,7 @@ Item {
         Loader {
             id: webLoader
             anchors.fill: parent
-            active: root._wanted && ctl.attached && WebViews.available
+            active: root._wanted && ctl.attached && !ctl.hasError && WebViews.available
             source: active ? Qt.resolvedUrl("VisualWebView.qml") : ""
             onLoaded: {
                 item.controller = ctl

@@ -1,8 +1,8 @@
-pragma Singleton
 import QtQuick
 import QtWebEngine
 
-// One profile for every visual: nothing of it is written to disk.
+// The profile every visual shares (made once by VisualRuntime.webProfile()):
+// nothing of it is written to disk.
 WebEngineProfile {
     offTheRecord: true
     httpCacheType: WebEngineProfile.MemoryHttpCache

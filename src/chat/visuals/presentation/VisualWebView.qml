@@ -26,7 +26,7 @@ WebEngineView {
             theme: web.themeColors }) + "); } catch (e) { }"
     }
 
-    profile: VisualWebProfile
+    profile: VisualRuntime.webProfile()
     backgroundColor: "transparent"
     settings.javascriptCanOpenWindows: false
     settings.javascriptCanAccessClipboard: false
@@ -41,18 +41,18 @@ WebEngineView {
     webChannel: WebChannel { id: channel }
 
     onThemeColorsChanged: {
-        if (!web.loading && !controller.remote)
+        if (controller && !web.loading && !controller.remote)
             web.runJavaScript(_themeScript())
     }
     onLoadingChanged: (request) => {
-        if (request.status !== WebEngineView.LoadSucceededStatus)
+        if (!controller || request.status !== WebEngineView.LoadSucceededStatus)
             return
         const boot = controller.bootScript()
         if (boot.length > 0)
             web.runJavaScript(_themeScript() + "\n" + boot)
     }
     onNavigationRequested: (request) => {
-        if (!controller.allowNavigation(request.navigationType, request.url))
+        if (!controller || !controller.allowNavigation(request.navigationType, request.url))
             request.action = WebEngineNavigationRequest.IgnoreRequest
     }
     // Nothing opens: a request left alone is dropped.

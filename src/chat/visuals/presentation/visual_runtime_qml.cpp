@@ -6,6 +6,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 
 using namespace visuals;
 
@@ -32,4 +34,21 @@ void VisualRuntime::copyErrorDetails(const QString& reason, const QString& detai
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(errorDetailsText(reason, detail));
+}
+
+QObject* VisualRuntime::webProfile()
+{
+    if (_profile)
+        return _profile;
+    QQmlEngine* engine = qmlEngine(this);
+    if (!engine)
+        return nullptr;
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Orvane/Visuals/VisualWebProfile.qml")));
+    _profile = component.create();
+    if (!_profile) {
+        qWarning().noquote() << "[visual-inline] no web profile:" << component.errorString();
+        return nullptr;
+    }
+    _profile->setParent(this);
+    return _profile;
 }

@@ -22,4 +22,10 @@ public:
     Q_INVOKABLE QString packageTextOf(const QVariant& visualPackageJson, const QString& text) const;
     Q_INVOKABLE QString errorDetailsText(const QString& reason, const QString& detail) const;
     Q_INVOKABLE void copyErrorDetails(const QString& reason, const QString& detail) const;
+    // The one off-the-record web profile of the visuals, made on first use so that
+    // the web engine's QML types load only with the first visual.
+    Q_INVOKABLE QObject* webProfile();
+
+private:
+    QObject* _profile = nullptr;
 };
