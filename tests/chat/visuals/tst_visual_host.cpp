@@ -186,6 +186,55 @@ private slots:
         QCOMPARE(host.reason(), QString());
     }
 
+    void wheelMovementScrollsTheList_data()
+    {
+        QTest::addColumn<bool>("bottomUp");
+        QTest::addColumn<double>("deltaY");
+        QTest::addColumn<double>("contentY");
+        QTest::newRow("down") << false << 120.0 << 620.0;
+        QTest::newRow("up") << false << -120.0 << 380.0;
+        QTest::newRow("past the end") << false << 5000.0 << 1100.0;
+        QTest::newRow("past the start") << false << -5000.0 << 0.0;
+        QTest::newRow("bottom-up list, same screen direction") << true << 120.0 << 620.0;
+    }
+    void wheelMovementScrollsTheList()
+    {
+        QFETCH(bool, bottomUp);
+        QFETCH(double, deltaY);
+        QFETCH(double, contentY);
+        QQmlComponent component(&_engine);
+        component.setData(R"(
+import QtQuick
+import Orvane.Visuals
+ListView {
+    width: 600
+    height: 400
+    model: 3
+    delegate: Item {
+        width: 600
+        height: 500
+        InteractiveVisualInline { objectName: "visual" + index; width: parent.width; visible: false }
+    }
+}
+)",
+            QUrl(QStringLiteral("qrc:/visual_scroll_test.qml")));
+        std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem*>(component.create()));
+        QVERIFY2(list, qPrintable(component.errorString()));
+        list->setParentItem(_window.contentItem());
+        if (bottomUp)
+            list->setProperty("verticalLayoutDirection", 1);
+        QTest::qWait(0);
+        const double origin = list->property("originY").toDouble();
+        list->setProperty("contentY", origin + 500);
+        QQuickItem* visual = findItem(list.get(), "visual1");
+        QVERIFY(visual);
+        visual->setProperty("packageText", chartPackage("v"));
+        QObject* controller = visual->property("controller").value<QObject*>();
+        QMetaObject::invokeMethod(controller, "handleBridgeMessage",
+            Q_ARG(QString, QStringLiteral(R"({"visualId":"v","type":"scroll","deltaY":%1})").arg(deltaY)));
+        QCOMPARE(list->property("contentY").toDouble() - origin, contentY);
+    }
+
     void silentPageEndsInTheTimeoutCard()
     {
         // A page of the trusted host that never answers (nothing serves it here).

@@ -48,8 +48,9 @@ Item {
         const f = root._flick || _findFlickable()
         if (!f)
             return
-        const reversed = f.verticalLayoutDirection !== undefined && f.verticalLayoutDirection === ListView.BottomToTop
-        const target = ctl.scrollTarget(f.contentY, deltaY, f.originY, f.originY + f.contentHeight - f.height, reversed)
+        // contentY is a screen position whichever way a list lays out its rows, so the
+        // page's wheel movement (positive: further down) applies as it is.
+        const target = ctl.scrollTarget(f.contentY, deltaY, f.originY, f.originY + f.contentHeight - f.height)
         if (!isNaN(target))
             f.contentY = target
     }

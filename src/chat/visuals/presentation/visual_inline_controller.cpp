@@ -171,10 +171,9 @@ bool VisualInlineController::allowNavigation(int kind, const QUrl& url) const
     return false;
 }
 
-double VisualInlineController::scrollTarget(double current, double deltaY, double minimum, double maximum, bool reversed) const
+double VisualInlineController::scrollTarget(double current, double deltaY, double minimum, double maximum) const
 {
-    const double delta = reversed ? -deltaY : deltaY;
-    const double target = std::clamp(current + delta, minimum, std::max(minimum, maximum));
+    const double target = std::clamp(current + deltaY, minimum, std::max(minimum, maximum));
     return target == current ? std::nan("") : target;
 }
 

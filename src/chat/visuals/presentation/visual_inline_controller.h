@@ -72,7 +72,7 @@ public:
     // `kind` is the web view's navigation type; vetoed navigations are logged.
     Q_INVOKABLE bool allowNavigation(int kind, const QUrl& url) const;
     // The offset a scrollable should jump to for the page's wheel movement, or NaN.
-    Q_INVOKABLE double scrollTarget(double current, double deltaY, double minimum, double maximum, bool reversed) const;
+    Q_INVOKABLE double scrollTarget(double current, double deltaY, double minimum, double maximum) const;
     Q_INVOKABLE QString detailsText() const;
 
 signals:
