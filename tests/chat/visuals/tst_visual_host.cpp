@@ -275,13 +275,20 @@ ListView {
         QVERIFY(throwing.controller->property("errorDetail").toString().contains(QStringLiteral("kaput")));
     }
 
-    void linksDoNotNavigate()
+    // A package cannot leave its page: links are vetoed and logged, and the page's
+    // policy keeps it from loading anything from the network.
+    void packagesStayInTheirPage()
     {
         StderrCapture err;
         Host host = make(localPackage("app-3", "<a id='go' href='https://example.com/next'>next</a>",
+            "document.addEventListener('securitypolicyviolation', function (e) {"
+            "  OrvaneVisual.emit('blocked', { uri: e.blockedURI }); });"
+            "fetch('https://127.0.0.1:9/data.json').catch(function () { });"
             "setTimeout(function () { document.getElementById('go').click(); }, 50);"));
         QTRY_VERIFY_WITH_TIMEOUT(host.ready(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(err.text().contains(QStringLiteral("[visual-inline] cancelled nav to https://example.com/next")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(err.text().contains(QStringLiteral("[visual-inline] event blocked payload={\"uri\":\"https://127.0.0.1:9/data.json\"}")),
+            10000);
         err.restore();
         QQuickItem* web = findItem(host.visual, "visualWebView");
         QVERIFY(web);
