@@ -40,6 +40,11 @@ WebEngineView {
     settings.playbackRequiresUserGesture: true
     webChannel: WebChannel { id: channel }
 
+    // A visual keeps its size: pinch or Ctrl+wheel zoom is put back at once.
+    onZoomFactorChanged: {
+        if (web.zoomFactor !== 1.0)
+            web.zoomFactor = 1.0
+    }
     onThemeColorsChanged: {
         if (controller && !web.loading && !controller.remote)
             web.runJavaScript(_themeScript())
