@@ -63,6 +63,8 @@ private slots:
         ws.replace("https://", "wss://");
         QVERIFY2(run.stayedUp, qPrintable(run.output));
         QCOMPARE(run.startLine, "[orvane] starting; baseUrl=" + locked + " wsBase=" + ws);
+        // The web engine's views load with the first web page, not at start-up.
+        QVERIFY2(!run.output.contains("is neither a QObject"), qPrintable(run.output));
 
         PreferencesStore prefs(_home.filePath("config/orvane/orvane.ini"));
         WorkspaceStore store(std::make_shared<PreferencesStore>(prefs.filePath()));

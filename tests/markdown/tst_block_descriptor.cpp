@@ -45,14 +45,6 @@ private slots:
         QCOMPARE(block.value(kind == QLatin1String("mathBlock") ? QStringLiteral("tex") : QStringLiteral("code")).toString(), payload);
     }
 
-    void mapRejectionKeepsTheName()
-    {
-        QCOMPARE(mapRejection(VisualPackageRejection::schemaInvalid), VisualErrorReason::schemaInvalid);
-        QCOMPARE(mapRejection(VisualPackageRejection::unsupportedKind), VisualErrorReason::unsupportedKind);
-        QCOMPARE(mapRejection(VisualPackageRejection::runtimeMismatch), VisualErrorReason::runtimeMismatch);
-        QCOMPARE(mapRejection(VisualPackageRejection::forbiddenOrigin), VisualErrorReason::forbiddenOrigin);
-    }
-
     void displayMathOnlyWhenAlone()
     {
         QCOMPARE(first(QStringLiteral("$$\\int_0^1 f$$")).value(QStringLiteral("kind")).toString(), QStringLiteral("mathBlock"));

@@ -221,6 +221,9 @@ bool stageChat(const QString& stage, qint64 kernelPid)
             const SessionState* s = open();
             return s && s->todos()->count() >= 3 && s->todos()->at(1).value("status", "") == "in_progress";
         }, kernelPid);
+    } else if (stage == QLatin1String("chart") || stage == QLatin1String("app")) {
+        send(stage == QLatin1String("chart") ? QStringLiteral("#chart") : QStringLiteral("#app"));
+        ok = finished();
     } else if (stage == QLatin1String("reconnecting")) {
         send(QStringLiteral("Hello"));
         ok = finished();

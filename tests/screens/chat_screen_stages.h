@@ -27,7 +27,7 @@ void registerChatScreenServices(std::shared_ptr<PreferencesStore> prefs, KernelA
 
 // Drives the kernel's demo agent until the conversation shows what the shot is
 // about: "streaming", "tools-live", "tools-done", "verify", "cancelled",
-// "image", "todo", "reconnecting". Returns false when it never got there.
+// "image", "todo", "reconnecting", "chart", "app". Returns false when it never got there.
 // Live stages hold the kernel (SIGSTOP on `kernelPid`) once they got there, so
 // that the shot shows that moment; unstageChat lets it go on.
 bool stageChat(const QString& stage, qint64 kernelPid);

@@ -5,6 +5,7 @@
 //
 //   orvane_screens --out DIR [--only TEXT] [--list]
 
+#include "core/webview/web_view_environment.h"
 #include "auth/application/auth_controller.h"
 #include "core/prefs/preferences_store.h"
 #include "core/registry/service_registry.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -93,7 +95,11 @@ bool ensureSignedIn(AuthController& auth, bool signedIn)
 int main(int argc, char* argv[])
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The visuals in answers are web views: the engine must be set up before the app.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
+    webViewEnvironment::_initWindowsWebViewEnvironment();
     QGuiApplication::setApplicationName(QStringLiteral("orvane-screens"));
 
     QCommandLineParser cli;

@@ -421,10 +421,34 @@
     </message>
 </context>
 <context>
-    <name>MarkdownVisualPlaceholder</name>
+    <name>VisualErrorCard</name>
     <message>
-        <source>Interactive visuals are not shown here yet.</source>
-        <translation>此处暂不显示交互式图表。</translation>
+        <source>Graphic format unrecognised</source>
+        <translation>无法识别图形格式</translation>
+    </message>
+    <message>
+        <source>Graphic type not supported</source>
+        <translation>不支持的图形类型</translation>
+    </message>
+    <message>
+        <source>Graphic uses a newer runtime</source>
+        <translation>图形需要更新的运行时</translation>
+    </message>
+    <message>
+        <source>Graphic source not allowed</source>
+        <translation>图形来源不被允许</translation>
+    </message>
+    <message>
+        <source>Graphic failed to load</source>
+        <translation>图形加载失败</translation>
+    </message>
+    <message>
+        <source>Graphic did not respond</source>
+        <translation>图形无响应</translation>
+    </message>
+    <message>
+        <source>Copy details</source>
+        <translation>复制详情</translation>
     </message>
 </context>
 <context>

@@ -31,7 +31,7 @@ QVariantMap codeBlock(const MdNode& pre)
 {
     const FencedCode fence = fencedCodeOf(pre);
     if (isVisualFence(fence.language)) {
-        // Shown as an error card holding the fence's text until interactive visuals are drawn here.
+        // The visual view parses the package itself and shows its error card when it does not parse.
         return { { QStringLiteral("kind"), QStringLiteral("visual") }, { QStringLiteral("language"), fence.language.trimmed().toLower() },
             { QStringLiteral("code"), fence.code } };
     }

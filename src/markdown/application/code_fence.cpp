@@ -56,19 +56,4 @@ bool isVisualFence(const QString& language)
     return normalised == QLatin1String("visualpackage") || normalised == QLatin1String("html-url");
 }
 
-VisualErrorReason mapRejection(VisualPackageRejection rejection)
-{
-    switch (rejection) {
-    case VisualPackageRejection::schemaInvalid:
-        return VisualErrorReason::schemaInvalid;
-    case VisualPackageRejection::unsupportedKind:
-        return VisualErrorReason::unsupportedKind;
-    case VisualPackageRejection::runtimeMismatch:
-        return VisualErrorReason::runtimeMismatch;
-    case VisualPackageRejection::forbiddenOrigin:
-        return VisualErrorReason::forbiddenOrigin;
-    }
-    return VisualErrorReason::schemaInvalid;
-}
-
 } // namespace markdown

@@ -23,10 +23,4 @@ std::optional<QString> _stripOuterMathDelimiters(const QString& text);
 // Fences that hold an interactive visual rather than code.
 bool isVisualFence(const QString& language);
 
-// Why a visual package was refused, and the reason its error card names. Stand-ins
-// with the visual subsystem's names until its codec and card are here.
-enum class VisualPackageRejection { schemaInvalid, unsupportedKind, runtimeMismatch, forbiddenOrigin };
-enum class VisualErrorReason { schemaInvalid, unsupportedKind, runtimeMismatch, forbiddenOrigin, runtimeError, bridgeTimeout };
-VisualErrorReason mapRejection(VisualPackageRejection rejection);
-
 } // namespace markdown

@@ -1,5 +1,6 @@
 import QtQuick
 import Orvane.Markdown
+import Orvane.Visuals
 
 // One block of an answer, drawn by the view for its kind.
 Loader {
@@ -57,7 +58,10 @@ Loader {
     }
     Component {
         id: visualView
-        MarkdownVisualPlaceholder { code: loader.descriptor.code; fontSize: loader.fontSize }
+        InteractiveVisualInline {
+            packageText: loader.descriptor.code
+            legacy: loader.descriptor.language === "html-url"
+        }
     }
     Component {
         id: listView

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtWebEngine
 import Orvane.Theme
 import Orvane.WebView
 
@@ -41,17 +40,14 @@ OrvanePageFrame {
         anchors.fill: parent
 
         // Created only when web views may start: creating one is what starts the engine.
+        // Loaded by address, so the engine's views stay out of start-up.
         Loader {
             anchors.fill: parent
             active: !page.failed
-            sourceComponent: WebEngineView {
-                objectName: "policyWebView"
-                url: page.address
-                onLoadingChanged: (request) => {
-                    if (request.status === WebEngineView.LoadFailedStatus)
-                        page.failed = true
-                }
-                onCertificateError: (error) => WebViews.answerCertificateError(error)
+            source: active ? Qt.resolvedUrl("PolicyWebView.qml") : ""
+            onLoaded: {
+                item.url = Qt.binding(() => page.address)
+                item.failed.connect(() => page.failed = true)
             }
         }
 

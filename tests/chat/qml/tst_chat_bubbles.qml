@@ -81,6 +81,41 @@ Item {
             compare(findChild(bubble, "foldLabel").text, "Reasoning  (17 chars)")
         }
 
+        readonly property string chartJson: JSON.stringify({ kind: "echarts_spec", runtimeVersion: 1, visualId: "c1",
+            title: "t", estimatedHeight: 320, option: {} })
+
+        function test_visualMessages_data() {
+            const fence = "Look:\n\n```visualpackage\n" + chartJson + "\n```\n\nDone."
+            return [
+                { tag: "tool result package", fields: { role: "tool", toolName: "render_chart", toolCompleted: true,
+                    text: "Rendered", visualPackageJson: chartJson }, visual: true, card: "" },
+                { tag: "fenced package in an answer", fields: { text: fence }, visual: true, card: "" },
+                { tag: "invalid json in the fence", fields: { text: "Look:\n\n```visualpackage\n{oops\n```" },
+                    visual: false, card: "Graphic format unrecognised" },
+                { tag: "fence without kind", fields: { text: "```visualpackage\n{\"runtimeVersion\":1}\n```" },
+                    visual: false, card: "Graphic type not supported" },
+                { tag: "foreign legacy page", fields: { text: "```html-url\nhttps://elsewhere.example/app\n```" },
+                    visual: false, card: "Graphic source not allowed" },
+            ]
+        }
+        // A message with a package is the visual alone, 6 px above and below; one whose
+        // package does not parse is an ordinary answer with the error card in its text.
+        function test_visualMessages(data) {
+            const bubble = createTemporaryObject(bubbleComponent, root, { message: message(data.fields) })
+            const inline = findChild(bubble, "interactiveVisualInline")
+            verify(inline !== null)
+            compare(findChild(bubble, "answerText") === null, data.visual)
+            if (data.visual) {
+                compare(inline.controller.visualId, "c1")
+                compare(inline.mapToItem(bubble, 0, 0).y, 6)
+                compare(bubble.implicitHeight, 320 + 12)
+                verify(texts(bubble).indexOf("Look:") < 0)
+            } else {
+                tryCompare(findChild(inline, "visualErrorTitle"), "text", data.card)
+                verify(findChild(inline, "visualErrorCard").visible)
+            }
+        }
+
         function test_verifyHeaderAndBody() {
             const bubble = createTemporaryObject(bubbleComponent, root, {
                 message: message({ role: "verify", text: "", verdictAction: "revise", verdictDeficiency: "no source" }),

@@ -1,9 +1,11 @@
 import QtQuick
 import Orvane.Theme
+import Orvane.Visuals
 
 // One message of the conversation, drawn by its role: the user's as a filled
 // bubble on the right, answers as text, tool calls and system notes as small
-// labelled blocks, reasoning and verification as dimmed folds.
+// labelled blocks, reasoning and verification as dimmed folds. A message that
+// carries a visual package is drawn as that visual alone.
 Item {
     id: bubble
 
@@ -16,6 +18,9 @@ Item {
     signal beginEdit(string messageId)
 
     readonly property string role: message ? message.role : ""
+    // The package's JSON text when the message is drawn as a visual, else "".
+    readonly property string visualPackageText: role.length === 0 || role === "thinking" || role === "verify" ? ""
+        : VisualRuntime.packageTextOf(message.visualPackageJson, message.text || "")
 
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
 
@@ -24,6 +29,7 @@ Item {
         width: bubble.width
         sourceComponent: bubble.role === "thinking" ? thinking
             : bubble.role === "verify" ? verify
+            : bubble.visualPackageText.length > 0 ? visual
             : bubble.role.length > 0 ? standard : null
     }
 
@@ -39,6 +45,19 @@ Item {
         VerifyBubble {
             message: bubble.message
             expandedHint: bubble.expandedHint
+        }
+    }
+    Component {
+        id: visual
+        Item {
+            implicitHeight: inline.implicitHeight + 12
+            InteractiveVisualInline {
+                id: inline
+                x: 16
+                y: 6
+                width: parent.width - 32
+                packageText: bubble.visualPackageText
+            }
         }
     }
     Component {
