@@ -221,6 +221,21 @@ bool stageChat(const QString& stage, qint64 kernelPid)
             const SessionState* s = open();
             return s && s->todos()->count() >= 3 && s->todos()->at(1).value("status", "") == "in_progress";
         }, kernelPid);
+    } else if (stage.startsWith(QLatin1String("composer"))) {
+        send(QStringLiteral("Hello"));
+        ok = finished();
+    } else if (stage == QLatin1String("permission")) {
+        send(QStringLiteral("#permission"));
+        ok = reach([] {
+            const SessionState* s = open();
+            return s && s->activePermissionRequest().has_value();
+        }, kernelPid);
+    } else if (stage == QLatin1String("question")) {
+        send(QStringLiteral("#question"));
+        ok = reach([] {
+            const SessionState* s = open();
+            return s && s->activeQuestionRequest().has_value();
+        }, kernelPid);
     } else if (stage == QLatin1String("reconnecting")) {
         send(QStringLiteral("Hello"));
         ok = finished();

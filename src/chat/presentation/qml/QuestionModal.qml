@@ -53,7 +53,7 @@ GlassModalScaffold {
             Layout.preferredHeight: tiles.implicitHeight
             contentWidth: availableWidth
             clip: true
-            ColumnLayout {
+            Column {
                 id: tiles
                 width: scroller.availableWidth
                 spacing: 16
@@ -61,7 +61,7 @@ GlassModalScaffold {
                     model: modal.answers.shown
                     delegate: QuestionTile {
                         required property var modelData
-                        Layout.fillWidth: true
+                        width: tiles.width
                         entry: modelData
                         answers: modal.answers
                     }

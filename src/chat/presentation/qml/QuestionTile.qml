@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Orvane.Theme
 import Orvane.Chat
 
 // One question of the question dialog: chips for its options, or a text field.
-ColumnLayout {
+Column {
     id: tile
 
     // { question, header, multiSelect, options } as QuestionAnswers shows it.
@@ -16,7 +15,7 @@ ColumnLayout {
 
     Text {
         visible: tile.entry.header.length > 0
-        Layout.fillWidth: true
+        width: tile.width
         text: tile.entry.header
         textFormat: Text.PlainText
         font.pixelSize: 11
@@ -24,7 +23,7 @@ ColumnLayout {
         color: OrvaneTheme.tokens.inkMuted
     }
     Text {
-        Layout.fillWidth: true
+        width: tile.width
         text: tile.entry.question
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -33,14 +32,18 @@ ColumnLayout {
         color: OrvaneTheme.tokens.ink
     }
 
+    Item {
+        width: 1
+        height: 8
+    }
+
     Flow {
-        Layout.topMargin: 8
-        Layout.fillWidth: true
+        width: tile.width
         visible: tile.entry.options.length > 0
         spacing: 8
         Repeater {
             model: tile.entry.options
-            delegate: Button {
+            delegate: OrvaneButton {
                 id: chip
                 required property var modelData
                 objectName: "q-chip-" + tile.entry.question + "-" + modelData.label
@@ -48,8 +51,10 @@ ColumnLayout {
                 // Follows the answers; the revision re-runs it on every change.
                 readonly property bool chosen: revision.value >= 0
                                                && tile.answers.isSelected(tile.entry.question, modelData.label)
-                flat: !chosen
-                highlighted: chosen
+                variant: chosen ? "filled" : "outlined"
+                tint: chosen ? OrvaneTheme.scheme.secondaryContainer : "transparent"
+                tintForeground: OrvaneTheme.scheme.onSecondaryContainer
+                iconName: chosen ? "check" : ""
                 ToolTip.visible: hovered && modelData.description.length > 0
                 ToolTip.delay: 500
                 ToolTip.text: modelData.description
@@ -61,9 +66,23 @@ ColumnLayout {
     }
 
     TextField {
+        id: freeText
         objectName: "q-text-" + tile.entry.question
-        Layout.topMargin: 8
-        Layout.fillWidth: true
+        width: tile.width
+        // Dense and outlined.
+        topPadding: 8
+        bottomPadding: 8
+        leftPadding: 10
+        rightPadding: 10
+        topInset: 0
+        bottomInset: 0
+        color: OrvaneTheme.tokens.ink
+        background: Rectangle {
+            radius: 8
+            color: "transparent"
+            border.width: freeText.activeFocus ? 1.6 : 1
+            border.color: freeText.activeFocus ? OrvaneTheme.scheme.primary : OrvaneTheme.tokens.hairline
+        }
         visible: tile.entry.options.length === 0
         placeholderText: qsTr("Type your answer")
         onTextChanged: tile.answers.setFreeText(tile.entry.question, text)

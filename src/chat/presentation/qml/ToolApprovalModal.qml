@@ -123,13 +123,19 @@ GlassModalScaffold {
                 variant: "outlined"
                 onClicked: modal.decided("deny", "once")
             }
-            Button {
+            OrvaneButton {
                 objectName: "approvalAllowOnce"
+                variant: "filled"
+                tint: OrvaneTheme.scheme.secondaryContainer
+                tintForeground: OrvaneTheme.scheme.onSecondaryContainer
                 text: qsTr("Allow once")
                 onClicked: modal.decided("allow", "once")
             }
-            Button {
+            OrvaneButton {
                 objectName: "approvalAllowSession"
+                variant: "filled"
+                tint: OrvaneTheme.scheme.secondaryContainer
+                tintForeground: OrvaneTheme.scheme.onSecondaryContainer
                 text: qsTr("Allow for this conversation")
                 onClicked: modal.decided("allow", "session")
             }
