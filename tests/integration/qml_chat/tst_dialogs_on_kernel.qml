@@ -61,37 +61,48 @@ Item {
             compare(findChild(modal, "approvalToolName").text, "Bash")
             compare(findChild(modal, "approvalInput").text, "command: rm -rf ./build\ndescription: Remove the build folder")
             mouseClick(findChild(modal, "approvalDenyOnce"))
+            tryVerify(() => bashRuns().length === 1 && bashRuns()[0].toolCompleted !== undefined
+                      && (bashRuns()[0].toolCompleted || bashRuns()[0].toolErrored), 20000)
             tryVerify(() => !ChatController.isStreaming, 20000)
-            compare(bashRuns().length, 1)
             verify(bashRuns()[0].toolErrored, "denied: the agent reports the denial")
 
             // Allowed for the conversation: the next run in it is not asked again.
             send(page, "#permission")
             modal = modalOf(page, "toolApprovalModal")
             mouseClick(findChild(modal, "approvalAllowSession"))
+            tryVerify(() => bashRuns().length === 2 && (bashRuns()[1].toolCompleted || bashRuns()[1].toolErrored), 20000)
             tryVerify(() => !ChatController.isStreaming, 20000)
-            compare(bashRuns().length, 2)
             verify(!bashRuns()[1].toolErrored)
             send(page, "#permission")
-            tryVerify(() => bashRuns().length === 3, 20000)
-            verify(findChild(page, "toolApprovalModal") === null)
-            tryVerify(() => !ChatController.isStreaming, 20000)
+            tryVerify(() => bashRuns().length === 3 && (bashRuns()[2].toolCompleted || bashRuns()[2].toolErrored), 20000)
+            verify(findChild(page, "toolApprovalModal") === null, "not asked again")
             verify(!bashRuns()[2].toolErrored)
+            tryVerify(() => !ChatController.isStreaming, 20000)
+        }
+
+        // Clicks a chip until it shows chosen: the panel may still be settling
+        // into place when the request arrives.
+        function pick(modal, question, label) {
+            tryVerify(() => {
+                if (!modal.answers.isSelected(question, label))
+                    mouseClick(findChild(modal, "q-chip-" + question + "-" + label))
+                return modal.answers.isSelected(question, label)
+            }, 3000)
         }
 
         function test_questionAnswersReachTheAgent() {
             const page = openPage()
             send(page, "#question")
             const modal = modalOf(page, "questionModal")
-            mouseClick(findChild(modal, "q-chip-Which city should the trip go to?-Kyoto"))
-            mouseClick(findChild(modal, "q-chip-What do you enjoy?-Hiking"))
-            mouseClick(findChild(modal, "q-chip-What do you enjoy?-Food"))
+            pick(modal, "Which city should the trip go to?", "Kyoto")
+            pick(modal, "What do you enjoy?", "Hiking")
+            pick(modal, "What do you enjoy?", "Food")
             const submit = findChild(modal, "questionSubmit")
             verify(!submit.enabled)
             findChild(modal, "q-text-Anything else I should know?").text = "  no early flights "
             verify(submit.enabled)
             mouseClick(submit)
-            tryVerify(() => !ChatController.isStreaming, 20000)
+            tryVerify(() => lastAnswer().indexOf("plan around these") >= 0, 20000)
             const answer = lastAnswer()
             verify(answer.indexOf("| Which city should the trip go to? | Kyoto |") >= 0, answer)
             verify(answer.indexOf("| What do you enjoy? | Hiking,Food |") >= 0, answer)
@@ -102,10 +113,9 @@ Item {
             const page = openPage()
             send(page, "#question")
             const modal = modalOf(page, "questionModal")
-            mouseClick(findChild(modal, "q-chip-Which city should the trip go to?-Lisbon"))
+            pick(modal, "Which city should the trip go to?", "Lisbon")
             mouseClick(findChild(modal, "questionSkip"))
-            tryVerify(() => !ChatController.isStreaming, 20000)
-            verify(lastAnswer().indexOf("You skipped the questions") >= 0, lastAnswer())
+            tryVerify(() => lastAnswer().indexOf("You skipped the questions") >= 0, 20000)
         }
     }
 }
