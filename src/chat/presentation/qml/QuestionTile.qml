@@ -55,9 +55,11 @@ Column {
                 tint: chosen ? OrvaneTheme.scheme.secondaryContainer : "transparent"
                 tintForeground: OrvaneTheme.scheme.onSecondaryContainer
                 iconName: chosen ? "check" : ""
-                ToolTip.visible: hovered && modelData.description.length > 0
-                ToolTip.delay: 500
-                ToolTip.text: modelData.description
+                OrvaneToolTip {
+                    visible: chip.hovered && chip.modelData.description.length > 0
+                    delay: 500
+                    text: chip.modelData.description
+                }
                 onClicked: {
                     tile.answers._onToggle(tile.entry.question, modelData.label, !chip.chosen)
                 }
