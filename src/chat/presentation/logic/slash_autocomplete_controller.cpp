@@ -80,26 +80,28 @@ void SlashAutocompleteController::select(const QString& id)
 
 void SlashAutocompleteController::insertSelected()
 {
-    if (_span && _selected >= 0 && _selected < _matches.size()) {
-        const SlashTokenSpan span = *_span;
-        // The text may have moved on since the span was found; then nothing is replaced.
-        if (span.start >= 0 && span.start <= span.end && span.end <= _text.size()) {
-            const QString replacement
-                = QLatin1Char('/') + slashCommandLocalizedName(_matches.at(_selected), _locale) + QLatin1Char(' ');
-            QString next = _text;
-            next.replace(span.start, span.end - span.start, replacement);
-            _applying = true;
-            try {
-                emit applyText(next, span.start + int(replacement.size()));
-            } catch (...) {
-                _applying = false;
-                throw;
-            }
-            _applying = false;
-            _text = next;
-        }
-    }
-    dismiss();
+    // The menu closes whatever happens below, a failed write included.
+    struct DismissAtEnd {
+        SlashAutocompleteController* self;
+        ~DismissAtEnd() { self->dismiss(); }
+    } dismissAtEnd { this };
+    if (!_span || _selected < 0 || _selected >= _matches.size())
+        return;
+    const SlashTokenSpan span = *_span;
+    // The text may have moved on since the span was found; then nothing is replaced.
+    if (span.start < 0 || span.start > span.end || span.end > _text.size())
+        return;
+    const QString replacement
+        = QLatin1Char('/') + slashCommandLocalizedName(_matches.at(_selected), _locale) + QLatin1Char(' ');
+    QString next = _text;
+    next.replace(span.start, span.end - span.start, replacement);
+    struct Applying {
+        bool& flag;
+        explicit Applying(bool& f) : flag(f) { flag = true; }
+        ~Applying() { flag = false; }
+    } applying(_applying);
+    emit applyText(next, span.start + int(replacement.size()));
+    _text = next;
 }
 
 void SlashAutocompleteController::dismiss(bool notify)
