@@ -5,7 +5,11 @@
 #include "core/prefs/preferences_store.h"
 #include "transcript_server.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QMetaEnum>
+#include <QUrl>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -94,6 +98,30 @@ public:
         emit transport->lastErrorChanged();
         const QMetaEnum e = QMetaEnum::fromType<ChatTransport::LiveState>();
         transport->publish(ChatTransport::LiveState(e.keyToValue(state.toLatin1().constData())));
+    }
+
+    // The last frame the controller sent, as JSON text.
+    Q_INVOKABLE QString lastSent() const { return transport->sent.empty() ? QString() : toQ(transport->sent.back().dump()); }
+
+    // A file under the rig's folder: a PNG of the given size, or text when w is 0.
+    Q_INVOKABLE QUrl writeFile(const QString& name, int w = 0, int h = 0)
+    {
+        const QString path = dir.filePath(name);
+        if (w > 0) {
+            QImage image(w, h, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            image.save(path, "PNG");
+        } else {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write("not a picture");
+        }
+        return QUrl::fromLocalFile(path);
+    }
+    Q_INVOKABLE QUrl makeFolder(const QString& name)
+    {
+        QDir(dir.path()).mkpath(name);
+        return QUrl::fromLocalFile(dir.filePath(name));
     }
 
     Q_INVOKABLE QString lastSentType() const

@@ -224,6 +224,21 @@ bool stageChat(const QString& stage, qint64 kernelPid)
     } else if (stage == QLatin1String("chart") || stage == QLatin1String("app")) {
         send(stage == QLatin1String("chart") ? QStringLiteral("#chart") : QStringLiteral("#app"));
         ok = finished();
+    } else if (stage.startsWith(QLatin1String("composer"))) {
+        send(QStringLiteral("Hello"));
+        ok = finished();
+    } else if (stage == QLatin1String("permission")) {
+        send(QStringLiteral("#permission"));
+        ok = reach([] {
+            const SessionState* s = open();
+            return s && s->activePermissionRequest().has_value();
+        }, kernelPid);
+    } else if (stage == QLatin1String("question")) {
+        send(QStringLiteral("#question"));
+        ok = reach([] {
+            const SessionState* s = open();
+            return s && s->activeQuestionRequest().has_value();
+        }, kernelPid);
     } else if (stage == QLatin1String("reconnecting")) {
         send(QStringLiteral("Hello"));
         ok = finished();

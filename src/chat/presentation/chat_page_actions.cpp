@@ -2,7 +2,10 @@
 
 #include "chat/application/chat_controller.h"
 #include "core/logging/debug_print.h"
+#include "chat/presentation/logic/tool_approval_text.h"
 #include "core/registry/service_registry.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -125,4 +128,41 @@ void ChatPageActions::copyText(const QString& text) const
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(text);
+}
+
+void ChatPageActions::respondPermission(const QString& requestId, const QString& decision, const QString& persistAs)
+{
+    try {
+        _controller.respondPermission(requestId, decision,
+            persistAs.isEmpty() ? std::nullopt : std::optional<QString>(persistAs));
+    } catch (const std::exception& e) {
+        report("answering a permission request", e);
+    }
+}
+
+void ChatPageActions::respondQuestion(const QString& requestId, const QVariantList& answers)
+{
+    std::vector<std::pair<QString, QString>> pairs;
+    for (const QVariant& v : answers) {
+        const QVariantList pair = v.toList();
+        if (pair.size() == 2)
+            pairs.emplace_back(pair.at(0).toString(), pair.at(1).toString());
+    }
+    try {
+        _controller.respondQuestion(requestId, pairs);
+    } catch (const std::exception& e) {
+        report("answering questions", e);
+    }
+}
+
+QString ChatPageActions::permissionInputText(const QString& noInput) const
+{
+    const std::optional<PermissionRequest>& request = _controller.activePermissionRequest();
+    return request ? ToolApprovalText::_formatInput(request->input, noInput) : QString();
+}
+
+QString ChatPageActions::interfaceLanguage() const
+{
+    const AppLocalizations* l10n = currentLocalizations();
+    return l10n ? l10n->languageCode() : QStringLiteral("en");
 }

@@ -35,6 +35,14 @@ public:
     Q_INVOKABLE QVariant messageTextById(const QString& messageId) const;
     Q_INVOKABLE void reconnectFromTerminal();
     Q_INVOKABLE void copyText(const QString& text) const;
+    // persistAs is "once", "session" or "always".
+    Q_INVOKABLE void respondPermission(const QString& requestId, const QString& decision, const QString& persistAs);
+    // answers is a list of [question, answer] pairs in question order; empty skips.
+    Q_INVOKABLE void respondQuestion(const QString& requestId, const QVariantList& answers);
+    // The pending permission request's input as the approval dialog shows it.
+    Q_INVOKABLE QString permissionInputText(const QString& noInput) const;
+    // "zh" or "en": the language of the mounted interface.
+    Q_INVOKABLE QString interfaceLanguage() const;
 
 signals:
     void sessionResumed(const QString& sessionId);

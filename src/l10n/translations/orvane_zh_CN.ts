@@ -454,6 +454,10 @@
 <context>
     <name>ChatPage</name>
     <message>
+        <source>(no input)</source>
+        <translation>（无输入）</translation>
+    </message>
+    <message>
         <source>New conversation</source>
         <translation>新对话</translation>
     </message>
@@ -574,6 +578,87 @@
     <message>
         <source>Send</source>
         <translation>发送</translation>
+    </message>
+    <message>
+        <source>Attach image</source>
+        <translation>附加图片</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+</context>
+<context>
+    <name>ToolApprovalModal</name>
+    <message>
+        <source>Tool approval</source>
+        <translation>工具授权</translation>
+    </message>
+    <message>
+        <source>Sub-agent: </source>
+        <translation>子代理：</translation>
+    </message>
+    <message>
+        <source>Allow this tool?</source>
+        <translation>是否允许此工具？</translation>
+    </message>
+    <message>
+        <source>Deny once</source>
+        <translation>拒绝一次</translation>
+    </message>
+    <message>
+        <source>Allow once</source>
+        <translation>允许一次</translation>
+    </message>
+    <message>
+        <source>Allow for this conversation</source>
+        <translation>本次对话允许</translation>
+    </message>
+    <message>
+        <source>Always allow</source>
+        <translation>始终允许</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>A rule will be saved so %1 runs without prompting in this tenant.</source>
+        <translation>将保存一条规则，使 %1 在此租户中无需提示即可运行。</translation>
+    </message>
+    <message>
+        <source>Always allow this tool?</source>
+        <translation>始终允许此工具？</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionModal</name>
+    <message>
+        <source>(unlabeled)</source>
+        <translation>（未标注）</translation>
+    </message>
+    <message>
+        <source>A few questions</source>
+        <translation>几个问题</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>跳过</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionTile</name>
+    <message>
+        <source>Type your answer</source>
+        <translation>输入你的回答</translation>
     </message>
 </context>
 <context>

@@ -23,6 +23,10 @@ OrvaneDesktopScaffold {
 
     readonly property bool editing: ChatController.editingMessageId !== undefined
                                     && ChatController.editingMessageId !== null
+    readonly property var permissionRequest: ChatController.activePermissionRequest === undefined
+                                             ? null : ChatController.activePermissionRequest
+    readonly property var questionRequest: ChatController.activeQuestionRequest === undefined
+                                           ? null : ChatController.activeQuestionRequest
     readonly property int todoCount: ChatController.todos ? ChatController.todos.count : 0
     readonly property var banner: ChatViewLogic.connectivityBanner(ChatController.liveState,
                                                                    ChatController.transportLastError)
@@ -155,6 +159,26 @@ OrvaneDesktopScaffold {
         }
     }
 
+    // The draft of this conversation comes back when the page does.
+    function _restoreDraft() {
+        const d = ComposerDrafts.load(page.sessionId)
+        composer.text = d.text
+        if (d.dataBase64.length > 0)
+            composer._setPending({ mime: d.mime, dataBase64: d.dataBase64 }, d.name)
+        composer.moveCaretToEnd()
+    }
+    function _keepDraft() {
+        const image = composer.pendingAttachment
+        ComposerDrafts.save(page.sessionId, {
+            text: page.editing ? (stashedDraft === null ? "" : stashedDraft) : composer.text,
+            mime: image ? image.mime : "",
+            dataBase64: image ? image.dataBase64 : "",
+            name: image ? composer.pendingName : ""
+        })
+    }
+    Component.onCompleted: _restoreDraft()
+    Component.onDestruction: _keepDraft()
+
     // Opens the conversation once the page has been drawn.
     Timer {
         interval: 0
@@ -240,7 +264,7 @@ OrvaneDesktopScaffold {
                     isStreaming: ChatController.isStreaming
                     editing: page.editing
                     editingText: page.editing ? (ChatActions.messageTextById(ChatController.editingMessageId) || "") : ""
-                    onSendRequested: page._send(null)
+                    onSendRequested: (image) => page._send(image)
                     onStopRequested: ChatActions.cancel()
                     onCancelEditRequested: ChatActions.cancelEdit()
                 }
@@ -257,14 +281,40 @@ OrvaneDesktopScaffold {
             onClicked: page._jumpToLatest()
         }
 
-        // Filled by the tool approval dialog; the question layer lies above it.
+        // The tool approval dialog; the question layer lies above it.
         Item {
             objectName: "approvalLayer"
             anchors.fill: parent
+            Loader {
+                anchors.fill: parent
+                active: page.permissionRequest !== null
+                sourceComponent: ToolApprovalModal {
+                    objectName: "toolApprovalModal"
+                    readonly property var request: page.permissionRequest
+                    toolName: request ? request.toolName : ""
+                    agentId: request && request.agentId ? request.agentId : ""
+                    inputText: request ? ChatActions.permissionInputText(qsTr("(no input)")) : ""
+                    onDecided: (decision, persistAs) => {
+                        if (request)
+                            ChatActions.respondPermission(request.requestId, decision, persistAs)
+                    }
+                }
+            }
         }
         Item {
             objectName: "questionLayer"
             anchors.fill: parent
+            Loader {
+                anchors.fill: parent
+                active: page.questionRequest !== null
+                sourceComponent: QuestionModal {
+                    objectName: "questionModal"
+                    readonly property var request: page.questionRequest
+                    questions: request ? request.questions : []
+                    onSubmitted: (answers) => ChatActions.respondQuestion(request.requestId, answers)
+                    onSkipped: ChatActions.respondQuestion(request.requestId, [])
+                }
+            }
         }
     }
 }
