@@ -1,8 +1,8 @@
 #include "account/domain/identity_profile.h"
 
-#include "account/domain/record_json.h"
+#include "core/kernel_api/reply_record.h"
 
-using namespace accountJson;
+using namespace replyRecord;
 
 IdentityProfile IdentityProfile::fromJson(const Json& json)
 {

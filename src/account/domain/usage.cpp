@@ -1,10 +1,10 @@
 #include "account/domain/usage.h"
 
-#include "account/domain/record_json.h"
+#include "core/kernel_api/reply_record.h"
 
 #include <algorithm>
 
-using namespace accountJson;
+using namespace replyRecord;
 
 UsageBucket UsageBucket::fromJson(const Json& json)
 {

@@ -1,48 +1,29 @@
 #include "admin/domain/admin_identity.h"
 
-#include "core/kernel_api/kernel_api_exception.h"
+#include "core/kernel_api/reply_record.h"
 
 #include <algorithm>
 
+using namespace replyRecord;
+
 namespace {
 
-[[noreturn]] void fail(const char* what)
-{
-    throw ContractException(QStringLiteral("admin identity: bad ") + QLatin1String(what));
-}
-
-QString requiredString(const Json& json, const char* key)
-{
-    const auto value = json::string(json, key);
-    if (!value)
-        fail(key);
-    return *value;
-}
-
-std::optional<QString> optionalString(const Json& json, const char* key)
-{
-    const Json* m = json::member(json, key);
-    if (!m || m->is_null())
-        return std::nullopt;
-    if (!m->is_string())
-        fail(key);
-    return toQ(m->get<std::string>());
-}
+constexpr const char* kRecord = "admin identity";
 
 } // namespace
 
 AdminIdentity AdminIdentity::fromJson(const Json& json)
 {
     if (!json.is_object())
-        fail("object");
+        fail(kRecord, "object");
     AdminIdentity a;
-    a.id = requiredString(json, "id");
-    a.email = requiredString(json, "email");
-    a.displayName = optionalString(json, "display_name");
-    a.role = requiredString(json, "role");
-    requiredString(json, "tenant_id");
-    requiredString(json, "created_at");
-    a.lastLoginAt = optionalString(json, "last_login_at");
+    a.id = requiredString(json, kRecord, "id");
+    a.email = requiredString(json, kRecord, "email");
+    a.displayName = optionalString(json, kRecord, "display_name");
+    a.role = requiredString(json, kRecord, "role");
+    requiredString(json, kRecord, "tenant_id");
+    requiredString(json, kRecord, "created_at");
+    a.lastLoginAt = optionalString(json, kRecord, "last_login_at");
     return a;
 }
 

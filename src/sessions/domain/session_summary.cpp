@@ -1,61 +1,35 @@
 #include "sessions/domain/session_summary.h"
 
-#include "core/kernel_api/kernel_api_exception.h"
+#include "core/kernel_api/reply_record.h"
+
+using namespace replyRecord;
 
 namespace {
 
-[[noreturn]] void fail(const char* what)
-{
-    throw ContractException(QStringLiteral("session: bad ") + QLatin1String(what));
-}
-
-QString requiredString(const Json& json, const char* key)
-{
-    const auto value = json::string(json, key);
-    if (!value)
-        fail(key);
-    return *value;
-}
-
-// Absent and null are the same; anything but a string is a broken reply.
-std::optional<QString> optionalString(const Json& json, const char* key)
-{
-    const Json* m = json::member(json, key);
-    if (!m || m->is_null())
-        return std::nullopt;
-    if (!m->is_string())
-        fail(key);
-    return toQ(m->get<std::string>());
-}
-
-void putOptional(Json& out, const char* key, const std::optional<QString>& value)
-{
-    if (value)
-        out[key] = json::str(*value);
-}
+constexpr const char* kRecord = "session";
 
 } // namespace
 
 SessionSummary SessionSummary::fromJson(const Json& json)
 {
     if (!json.is_object())
-        fail("summary");
+        fail(kRecord, "summary");
     SessionSummary s;
-    s.sessionId = requiredString(json, "sessionId");
-    s.title = optionalString(json, "title");
-    s.firstPrompt = optionalString(json, "firstPrompt");
-    s.lastSeenAt = requiredString(json, "lastSeenAt");
-    s.createdAt = requiredString(json, "createdAt");
+    s.sessionId = requiredString(json, kRecord, "sessionId");
+    s.title = optionalString(json, kRecord, "title");
+    s.firstPrompt = optionalString(json, kRecord, "firstPrompt");
+    s.lastSeenAt = requiredString(json, kRecord, "lastSeenAt");
+    s.createdAt = requiredString(json, kRecord, "createdAt");
     if (const Json* m = json::member(json, "messageCount"); m && !m->is_null()) {
         const auto count = json::numberAsInt(json, "messageCount");
         if (!count)
-            fail("messageCount");
+            fail(kRecord, "messageCount");
         s.messageCount = *count;
     }
-    s.channel = optionalString(json, "channel");
+    s.channel = optionalString(json, kRecord, "channel");
     if (const Json* m = json::member(json, "pinned"); m && !m->is_null()) {
         if (!m->is_boolean())
-            fail("pinned");
+            fail(kRecord, "pinned");
         s.pinned = m->get<bool>();
     }
     return s;
@@ -92,25 +66,25 @@ SessionSummary SessionSummary::withTitle(const QString& value) const
 SessionDetail SessionDetail::fromJson(const Json& json)
 {
     SessionDetail detail { SessionSummary::fromJson(json) };
-    optionalString(json, "model");
-    optionalString(json, "systemPrompt");
+    optionalString(json, kRecord, "model");
+    optionalString(json, kRecord, "systemPrompt");
     return detail;
 }
 
 SessionListPage SessionListPage::fromJson(const Json& json)
 {
     if (!json.is_object())
-        fail("page");
+        fail(kRecord, "page");
     SessionListPage page;
     if (const Json* list = json::member(json, "items"); list && !list->is_null()) {
         if (!list->is_array())
-            fail("items");
+            fail(kRecord, "items");
         page.items.reserve(list->size());
         for (const Json& element : *list) {
             if (element.is_object())
                 page.items.push_back(SessionSummary::fromJson(element));
         }
     }
-    page.nextCursor = optionalString(json, "nextCursor");
+    page.nextCursor = optionalString(json, kRecord, "nextCursor");
     return page;
 }

@@ -6,9 +6,9 @@
 #include <QString>
 #include <optional>
 
-// Member readers shared by the account records: a missing required member or a
-// wrong type is a broken reply.
-namespace accountJson {
+// Member readers for the records of the kernel's replies: a missing required
+// member or a wrong type is a broken reply, named by its record and member.
+namespace replyRecord {
 
 [[noreturn]] inline void fail(const char* record, const char* what)
 {
@@ -50,4 +50,4 @@ inline void putOptional(Json& out, const char* key, const std::optional<QString>
         out[key] = json::str(*value);
 }
 
-} // namespace accountJson
+} // namespace replyRecord
