@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJSEngine>
+#include <QPointer>
 
 namespace {
 
@@ -37,12 +38,16 @@ void ChatPageActions::resumeSession(const QString& sessionId) { _resume(sessionI
 
 QCoro::Task<void> ChatPageActions::_resume(QString sessionId)
 {
+    // The engine that owns this object may go away while the transcript loads (the
+    // app quits, a test ends): then there is nobody left to tell.
+    const QPointer<ChatPageActions> self(this);
     try {
         co_await _controller.resumeSession(sessionId);
     } catch (const std::exception& e) {
         report("resuming a conversation", e);
     }
-    emit sessionResumed(sessionId);
+    if (self)
+        emit sessionResumed(sessionId);
 }
 
 void ChatPageActions::startNewSession()
