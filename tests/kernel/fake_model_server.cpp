@@ -1,6 +1,9 @@
 #include "fake_model_server.h"
 
-#include <QDeadlineTimer>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -24,12 +27,32 @@ Json chunk(const Json& delta, const Json& finishReason = Json())
 
 } // namespace
 
-FakeModelServer::FakeModelServer()
+FakeModelServer::FakeModelServer() = default;
+
+bool FakeModelServer::listen()
 {
-    connect(&_server, &QTcpServer::newConnection, this, &FakeModelServer::_onConnection);
+    _server = std::make_unique<QTcpServer>();
+    connect(_server.get(), &QTcpServer::newConnection, this, &FakeModelServer::_onConnection);
+    return _server->listen(QHostAddress::LocalHost, 0);
 }
 
-bool FakeModelServer::listen() { return _server.listen(QHostAddress::LocalHost, 0); }
+bool FakeModelServer::listenTls(const QString& certPath, const QString& keyPath)
+{
+    QFile certFile(certPath);
+    QFile keyFile(keyPath);
+    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        return false;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(certFile.readAll(), QSsl::Pem));
+    config.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem));
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(config);
+    // A TLS connection is handed out once its handshake is done.
+    connect(server.get(), &QTcpServer::pendingConnectionAvailable, this, &FakeModelServer::_onConnection);
+    _server = std::move(server);
+    return _server->listen(QHostAddress::LocalHost, 0);
+}
 
 bool FakeModelServer::waitForRequests(int count, int timeoutMs)
 {
@@ -43,7 +66,7 @@ bool FakeModelServer::waitForDrop(int index, int timeoutMs)
 
 void FakeModelServer::_onConnection()
 {
-    while (QTcpSocket* socket = _server.nextPendingConnection()) {
+    while (QTcpSocket* socket = _server->nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { _read(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }

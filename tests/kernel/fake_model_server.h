@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QObject>
 #include <QTcpServer>
+#include <memory>
 
 class QTcpSocket;
 
@@ -31,7 +32,9 @@ public:
 
     FakeModelServer();
     bool listen();
-    quint16 port() const { return _server.serverPort(); }
+    // HTTPS with this certificate and key (PEM files).
+    bool listenTls(const QString& certPath, const QString& keyPath);
+    quint16 port() const { return _server->serverPort(); }
 
     void enqueue(Script script) { _scripts.append(std::move(script)); }
     const QList<Request>& requests() const { return _requests; }
@@ -53,7 +56,7 @@ private:
     void _read(QTcpSocket* socket);
     void _play(QTcpSocket* socket, int requestIndex, Script script);
 
-    QTcpServer _server;
+    std::unique_ptr<QTcpServer> _server;
     QList<Script> _scripts;
     QList<Request> _requests;
     QMap<QTcpSocket*, QByteArray> _buffers;
