@@ -108,7 +108,7 @@ const QList<Flag>& flags()
             intField(&KernelOptions::modelConnectTimeoutMs, 1, 600'000) },
         { "model-idle-timeout-ms", "MS", "Model server: longest silence inside a streamed answer (default 60000).",
             intField(&KernelOptions::modelIdleTimeoutMs, 1, 3'600'000) },
-        { "model-answer-timeout-ms", "MS", "Model server: time limit of one model call (default 300000).",
+        { "model-answer-timeout-ms", "MS", "Model server: time limit of one answer, counting the model's time only (default 300000).",
             intField(&KernelOptions::modelAnswerTimeoutMs, 1, 24 * 3'600'000) },
         { "model-tool-rounds", "N", "Model server: how many times one answer may call the model again with tool results (default 4).",
             intField(&KernelOptions::modelToolRounds, 0, 32) },

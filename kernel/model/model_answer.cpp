@@ -7,14 +7,16 @@
 
 #include <QCoroSignal>
 #include <QDateTime>
+#include <QElapsedTimer>
 
 namespace {
 
 // Streams one model call onto the run. Returns the finished call, or nothing after an error
 // (already told); throws RunStopped when the answer is cancelled, which closes the call.
-QCoro::Task<std::unique_ptr<ModelCall>> streamCall(AgentRun& run, ModelEndpoint& endpoint, const Json& messages, const Json& tools)
+QCoro::Task<std::unique_ptr<ModelCall>> streamCall(AgentRun& run, ModelEndpoint& endpoint, const Json& messages, const Json& tools,
+    int budgetMs)
 {
-    std::unique_ptr<ModelCall> call = endpoint.start(messages, tools);
+    std::unique_ptr<ModelCall> call = endpoint.start(messages, tools, budgetMs);
     // Queued: the call's slots never run this coroutine, so it may end the call at any point.
     QObject::connect(call.get(), &ModelCall::progressed, &run, &AgentRun::wake, Qt::QueuedConnection);
     while (true) {
@@ -138,11 +140,17 @@ QCoro::Task<void> modelAnswer(AgentRun& run, ModelEndpoint& endpoint)
     Json messages = modelHistory(run.conversations(), run.request().conversationId, run.request().locale);
     const Json tools = model_tools::definitions();
     const Json noTools;
+    // The answer's time limit counts the model's time only, not the user's while a permission is asked.
+    qint64 spentMs = 0;
     for (int round = 0;; ++round) {
         // Past the last round the model gets no tools, so it has to answer in words.
         const bool toolsOffered = round < endpoint.toolRounds();
         const Json& offered = toolsOffered ? tools : noTools;
-        const std::unique_ptr<ModelCall> call = co_await streamCall(run, endpoint, messages, offered);
+        QElapsedTimer clock;
+        clock.start();
+        const int budgetMs = int(qMax<qint64>(1, endpoint.answerLimitMs() - spentMs));
+        const std::unique_ptr<ModelCall> call = co_await streamCall(run, endpoint, messages, offered, budgetMs);
+        spentMs += clock.elapsed();
         if (!call)
             co_return;
         const QList<ModelToolCall> calls = withIds(call->stream().toolCalls(), round);

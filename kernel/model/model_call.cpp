@@ -46,7 +46,7 @@ ModelCall::ModelCall(QNetworkAccessManager& network, const QNetworkRequest& requ
     });
     connect(&_answerTimer, &QTimer::timeout, this, [this] {
         _fail(QStringLiteral("model_timeout"),
-            QStringLiteral("The model's answer took longer than its limit of %1 s.").arg(seconds(_limits.answerMs)));
+            QStringLiteral("The model's answer took longer than its limit of %1 s.").arg(seconds(_limits.answerLimitMs)));
     });
     _reply = network.post(request, body);
     connect(_reply, &QNetworkReply::metaDataChanged, this, &ModelCall::_onMetaData);

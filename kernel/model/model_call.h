@@ -16,7 +16,8 @@ class QNetworkReply;
 struct ModelLimits {
     int connectMs = 10'000;
     int idleMs = 60'000;
-    int answerMs = 300'000;
+    int answerMs = 300'000;   // what is left of the answer's limit for this call
+    int answerLimitMs = 300'000; // the whole limit, as the error names it
 };
 
 // One streamed chat completion request. It reads the stream as it arrives and tells about

@@ -10,7 +10,7 @@ ModelEndpoint::ModelEndpoint(const KernelOptions& options)
     , _model(options.modelName)
     , _key(options.modelApiKey)
     , _ssl(QSslConfiguration::defaultConfiguration())
-    , _limits { options.modelConnectTimeoutMs, options.modelIdleTimeoutMs, options.modelAnswerTimeoutMs }
+    , _limits { options.modelConnectTimeoutMs, options.modelIdleTimeoutMs, options.modelAnswerTimeoutMs, options.modelAnswerTimeoutMs }
     , _toolRounds(options.modelToolRounds)
 {
     if (!options.modelCaFile.isEmpty()) {
@@ -23,8 +23,10 @@ ModelEndpoint::ModelEndpoint(const KernelOptions& options)
     _network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-std::unique_ptr<ModelCall> ModelEndpoint::start(const Json& messages, const Json& tools)
+std::unique_ptr<ModelCall> ModelEndpoint::start(const Json& messages, const Json& tools, int budgetMs)
 {
+    ModelLimits limits = _limits;
+    limits.answerMs = qMax(1, budgetMs);
     Json body = Json::object();
     if (!_model.isEmpty())
         body["model"] = toStd(_model);
@@ -42,5 +44,5 @@ std::unique_ptr<ModelCall> ModelEndpoint::start(const Json& messages, const Json
     request.setSslConfiguration(_ssl);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    return std::make_unique<ModelCall>(_network, request, QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace)), _limits, _key);
+    return std::make_unique<ModelCall>(_network, request, QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace)), limits, _key);
 }

@@ -15,9 +15,11 @@ class ModelEndpoint {
 public:
     explicit ModelEndpoint(const KernelOptions& options);
 
-    // Starts a streamed chat completion with these messages (and tools, when not null).
-    std::unique_ptr<ModelCall> start(const Json& messages, const Json& tools);
+    // Starts a streamed chat completion with these messages (and tools, when not null) that
+    // may take at most `budgetMs`, what is left of the answer's time limit.
+    std::unique_ptr<ModelCall> start(const Json& messages, const Json& tools, int budgetMs);
     int toolRounds() const { return _toolRounds; }
+    int answerLimitMs() const { return _limits.answerLimitMs; }
 
 private:
     QNetworkAccessManager _network;

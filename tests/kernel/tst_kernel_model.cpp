@@ -18,6 +18,7 @@ namespace {
 // Distinctive, so that any copy of it anywhere is found.
 const char kKey[] = "sk-orvane-test-7f1c9e24b8a6d305";
 constexpr int kIdleMs = 700;
+constexpr int kAnswerMs = 2500;
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -87,7 +88,8 @@ private slots:
         const QString url = QStringLiteral("http://127.0.0.1:%1/v1").arg(_model.port());
         QVERIFY2(_kernel.start({ QStringLiteral("--pace-ms"), QStringLiteral("0"), QStringLiteral("--model-url"), url,
                                    QStringLiteral("--model"), QStringLiteral("test-model"), QStringLiteral("--model-idle-timeout-ms"),
-                                   QString::number(kIdleMs), QStringLiteral("--model-tool-rounds"), QStringLiteral("2") },
+                                   QString::number(kIdleMs), QStringLiteral("--model-answer-timeout-ms"),
+                                   QString::number(kAnswerMs), QStringLiteral("--model-tool-rounds"), QStringLiteral("2") },
                      { { QStringLiteral("ORVANE_KERNEL_MODEL_API_KEY"), QString::fromLatin1(kKey) } }),
             qPrintable(_kernel.error()));
         _http.setBase(_kernel.url());
@@ -208,6 +210,12 @@ private slots:
                                     << s("The model's answer broke off before its end.") << false;
         QTest::newRow("stalled") << Script { 200, { Fake::content(s("Thinking about it")) }, true } << s("Thinking about it")
                                  << s("model_timeout") << s("The model's answer stalled: nothing arrived for 0.7 s.") << true;
+        // Never silent for long, but past the answer's limit.
+        QList<QByteArray> trickle;
+        for (int i = 0; i < 400; ++i)
+            trickle << Fake::content(s("."));
+        QTest::newRow("too slow") << Script { 200, trickle, false } << s("*") << s("model_timeout")
+                                  << s("The model's answer took longer than its limit of 2.5 s.") << true;
     }
 
     void modelFailuresEndTheAnswerWithAnError()
@@ -223,7 +231,10 @@ private slots:
         _send(*c.socket, c.sid, s("Tell me something"));
         const QList<Json> events = c.socket->collectAnswer(c.sid);
         QVERIFY(!events.isEmpty());
-        QCOMPARE(streamedText(events), streamed);
+        if (streamed == QLatin1String("*")) // some of it, whatever arrived in time
+            QVERIFY(!streamedText(events).isEmpty());
+        else
+            QCOMPARE(streamedText(events), streamed);
         const Json error = events.last();
         QCOMPARE(typeOf(error), s("error"));
         QCOMPARE(json::string(error, "sessionId"), std::optional<QString>(c.sid));
