@@ -1,6 +1,7 @@
 #include "kernel_options.h"
 
 #include <QProcessEnvironment>
+#include <QUrl>
 #include <functional>
 
 namespace {
@@ -55,6 +56,17 @@ bool applyListen(KernelOptions& o, const QString& v)
     return true;
 }
 
+bool applyModelUrl(KernelOptions& o, const QString& v)
+{
+    const QUrl url(v.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        || !url.userInfo().isEmpty())
+        return false;
+    QString text = url.toString(QUrl::StripTrailingSlash);
+    o.modelUrl = text;
+    return true;
+}
+
 const QList<Flag>& flags()
 {
     static const QList<Flag> all = {
@@ -86,6 +98,20 @@ const QList<Flag>& flags()
             intField(&KernelOptions::wechatAutoScanMs, -1, 3'600'000) },
         { "wechat-qr-ttl-ms", "MS", "WeChat linking: an unscanned code expires after MS (default 120000).",
             intField(&KernelOptions::wechatQrTtlMs, 1, 3'600'000) },
+        { "model-url", "URL", "Base URL of an OpenAI-compatible API (e.g. http://127.0.0.1:8080/v1): it answers every message that starts with no scenario keyword. The key is read from ORVANE_KERNEL_MODEL_API_KEY only.",
+            applyModelUrl },
+        { "model", "NAME", "Model name sent with each request to the model server.",
+            [](KernelOptions& o, const QString& v) { o.modelName = v; return true; } },
+        { "model-ca-file", "PEM", "Authorities to trust, beyond the system's, for an HTTPS model server.",
+            [](KernelOptions& o, const QString& v) { o.modelCaFile = v; return !v.isEmpty(); } },
+        { "model-connect-timeout-ms", "MS", "Model server: longest wait for the response head (default 10000).",
+            intField(&KernelOptions::modelConnectTimeoutMs, 1, 600'000) },
+        { "model-idle-timeout-ms", "MS", "Model server: longest silence inside a streamed answer (default 60000).",
+            intField(&KernelOptions::modelIdleTimeoutMs, 1, 3'600'000) },
+        { "model-answer-timeout-ms", "MS", "Model server: time limit of one answer, counting the model's time only (default 300000).",
+            intField(&KernelOptions::modelAnswerTimeoutMs, 1, 24 * 3'600'000) },
+        { "model-tool-rounds", "N", "Model server: how many times one answer may call the model again with tool results (default 4).",
+            intField(&KernelOptions::modelToolRounds, 0, 32) },
         { "fault-drop-after", "N", "Test fault: drop each socket after it received N events of an answer.",
             intField(&KernelOptions::faultDropAfter, 0, 1'000'000) },
         { "fault-stall-after", "N", "Test fault: every answer stops sending after N events (until cancelled).",
@@ -131,7 +157,8 @@ QString kernelHelpText()
     text += QStringLiteral(
         "  --help\n      This text.\n\n"
         "Secrets: the token-signing key is generated into DIR/token_secret (mode 0600) on first start,\n"
-        "or taken from ORVANE_KERNEL_TOKEN_SECRET (at least 32 bytes, hex or Base64). Nothing secret is built in.\n");
+        "or taken from ORVANE_KERNEL_TOKEN_SECRET (at least 32 bytes, hex or Base64). Nothing secret is built in.\n"
+        "The model server's key is read from ORVANE_KERNEL_MODEL_API_KEY (sent as a bearer token, never written anywhere).\n");
     return text;
 }
 
@@ -192,6 +219,7 @@ ParsedOptions parseKernelOptions(const QStringList& arguments)
         }
     }
 
+    options.modelApiKey = env.value(QStringLiteral("ORVANE_KERNEL_MODEL_API_KEY"));
     if (options.dataDir.isEmpty()) {
         result.error = QStringLiteral("--data DIR is required");
         return result;

@@ -39,10 +39,22 @@ struct KernelOptions {
     int faultUtf16Pieces = 0;
     int faultCloseCode = 0; // with faultCloseOnAuth: close with this code instead of dropping
 
+    // An OpenAI-compatible model answers messages that start with no scenario keyword.
+    // The key comes only from ORVANE_KERNEL_MODEL_API_KEY: never a flag, never logged or stored.
+    QString modelUrl;            // base URL, e.g. http://127.0.0.1:8080/v1; empty: the demo agent answers
+    QString modelName;
+    QString modelApiKey;
+    QString modelCaFile;         // extra authorities for an HTTPS model server
+    int modelConnectTimeoutMs = 10'000;  // until the server's response head
+    int modelIdleTimeoutMs = 60'000;     // longest silence inside a streamed answer
+    int modelAnswerTimeoutMs = 300'000;  // one model call as a whole
+    int modelToolRounds = 4;             // model calls after tool results, per answer
+
     // One line per HTTP request on standard error (method, path, status), for tests that count calls.
     int logRequests = 0;
 
     bool tls() const { return !tlsCert.isEmpty(); }
+    bool modelConfigured() const { return !modelUrl.isEmpty(); }
 };
 
 struct ParsedOptions {

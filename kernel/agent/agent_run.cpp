@@ -115,6 +115,32 @@ QCoro::Task<void> AgentRun::_stream(const char* type, const QString& text)
     }
 }
 
+void AgentRun::streamPiece(bool reasoning, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    Json event = Json::object();
+    event["type"] = reasoning ? "thinking_delta" : "content_delta";
+    event["sessionId"] = toStd(_request.conversationId);
+    event["delta"] = utf8KeepingHalves(text);
+    if (reasoning)
+        _recorder.thinking(text);
+    else
+        _recorder.content(text);
+    _emit(std::move(event));
+}
+
+void AgentRun::addUsage(std::optional<qint64> promptTokens, std::optional<qint64> completionTokens)
+{
+    if (promptTokens)
+        _reportedPromptTokens = _reportedPromptTokens.value_or(0) + *promptTokens;
+    if (completionTokens)
+        _reportedCompletionTokens = _reportedCompletionTokens.value_or(0) + *completionTokens;
+}
+
+ModelEndpoint* AgentRun::model() const { return _agent.model(); }
+ConversationStore& AgentRun::conversations() { return _agent.conversations(); }
+
 QCoro::Task<void> AgentRun::think(const QString& text) { co_await _stream("thinking_delta", text); }
 QCoro::Task<void> AgentRun::say(const QString& markdown) { co_await _stream("content_delta", markdown); }
 QCoro::Task<void> AgentRun::verify(const QString& text) { co_await _stream("verify_delta", text); }
@@ -279,8 +305,8 @@ QCoro::Task<void> AgentRun::drive(std::shared_ptr<AgentRun> run)
             run->_failed = true;
         }
     }
-    const qint64 promptTokens = (run->_request.text.toUtf8().size() + 3) / 4 + 24;
-    const qint64 completionTokens = (run->_recorder.streamedText().toUtf8().size() + 3) / 4;
+    const qint64 promptTokens = run->_reportedPromptTokens.value_or((run->_request.text.toUtf8().size() + 3) / 4 + 24);
+    const qint64 completionTokens = run->_reportedCompletionTokens.value_or((run->_recorder.streamedText().toUtf8().size() + 3) / 4);
     try {
         if (!run->_failed) {
             run->_recorder.finish(stopReason);

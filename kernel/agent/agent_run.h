@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
+class ConversationStore;
 class DemoAgent;
+class ModelEndpoint;
 
 // Thrown out of a waiting step when the answer was cancelled; ends the scenario.
 struct RunStopped { };
@@ -64,6 +66,14 @@ public:
     void failWith(const QString& code, const QString& message, bool inConversation = true);
     QCoro::Task<void> pause(int paces = 1);
 
+    // A piece of reasoning or answer passed on at once, as a model streams it.
+    void streamPiece(bool reasoning, const QString& text);
+    // Token counts a model reported; they replace the estimate at the end of the answer.
+    void addUsage(std::optional<qint64> promptTokens, std::optional<qint64> completionTokens);
+    // The configured model, or null when the demo agent answers alone.
+    ModelEndpoint* model() const;
+    ConversationStore& conversations();
+
     // Called by the agent when a device answers.
     bool resolvePermission(const QString& requestId, const QString& decision);
     bool resolveQuestion(const QString& requestId, const Json& answers);
@@ -92,6 +102,8 @@ private:
     bool _failed = false;
     int _eventCount = 0;
     int _toolCounter = 0;
+    std::optional<qint64> _reportedPromptTokens;
+    std::optional<qint64> _reportedCompletionTokens;
 
     QString _permissionId;
     QString _permissionTool;

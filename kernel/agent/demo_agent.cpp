@@ -2,6 +2,7 @@
 
 #include "agent/agent_run.h"
 #include "kernel_options.h"
+#include "model/model_endpoint.h"
 #include "store/conversation_store.h"
 #include "store/identity_store.h"
 #include "store/tenant_settings_store.h"
@@ -17,6 +18,8 @@ DemoAgent::DemoAgent(KernelContext& ctx, WsHub& hub, QObject* parent)
     , _ctx(ctx)
     , _hub(hub)
 {
+    if (ctx.options.modelConfigured())
+        _model = std::make_unique<ModelEndpoint>(ctx.options);
     connect(&hub, &WsHub::conversationDeleted, this, &DemoAgent::cancel);
     connect(&hub, &WsHub::identityGone, this, [this](const QString& identityId) {
         for (const auto& run : std::as_const(_running))

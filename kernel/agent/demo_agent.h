@@ -11,6 +11,7 @@
 
 class AgentRun;
 class ConversationStore;
+class ModelEndpoint;
 class WsHub;
 struct RunRequest;
 struct TranscriptEntryRow;
@@ -40,6 +41,7 @@ public:
 
     // Used by the runs.
     ConversationStore& conversations();
+    ModelEndpoint* model() const { return _model.get(); }
     int paceMs() const;
     int stallAfter() const;
     int utf16Pieces() const;
@@ -54,6 +56,7 @@ private:
 
     KernelContext& _ctx;
     WsHub& _hub;
+    std::unique_ptr<ModelEndpoint> _model; // null without a configured model
     quint64 _nextRunId = 1;
     QHash<QString, std::shared_ptr<AgentRun>> _running;      // by conversation id
     QHash<QString, QSet<QString>> _allowedInConversation;    // conversation id -> tool names

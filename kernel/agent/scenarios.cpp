@@ -3,6 +3,7 @@
 #include "agent/agent_run.h"
 #include "agent/control_texts.h"
 #include "agent/scenario_texts.h"
+#include "model/model_answer.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -349,6 +350,8 @@ QCoro::Task<void> runScenario(AgentRun& run)
     }
     else if (keyword == QLatin1String("#long"))
         co_await longOne(run, number(32, 1, 8192));
+    else if (ModelEndpoint* model = run.model())
+        co_await modelAnswer(run, *model);
     else
         co_await defaultAnswer(run);
 }
