@@ -39,7 +39,9 @@ public slots:
     void applicationAvailable()
     {
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        ShellBindings::registerServices(std::make_shared<PreferencesStore>(_dir.filePath(QStringLiteral("p.ini"))));
+        auto prefs = std::make_shared<PreferencesStore>(_dir.filePath(QStringLiteral("p.ini")));
+        ShellBindings::registerServices(prefs);
+        DesktopBindings::registerServices(prefs);
         _server = std::make_unique<AccountServer>();
         auto& registry = ServiceRegistry::instance();
         AccountApi& api = registry.put(std::make_unique<AccountApi>(_server->http));
@@ -56,3 +58,4 @@ public slots:
 QUICK_TEST_MAIN_WITH_SETUP(tst_account_views, Setup)
 
 #include "tst_account_views.moc"
+#include "desktop/application/desktop_bindings.h"

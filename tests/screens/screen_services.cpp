@@ -32,6 +32,7 @@
 
 #include "support/mini_http_server.h"
 #include "support/wait_for.h"
+#include "desktop/application/desktop_bindings.h"
 
 #include <QQmlEngine>
 #include <QTcpServer>
@@ -167,6 +168,7 @@ AuthController& registerScreenServices(std::shared_ptr<PreferencesStore> prefs, 
     registerAdminServices();
     UpdatesBindings::registerServices();
     ShellBindings::registerServices(prefs);
+    DesktopBindings::registerServices(prefs);
     registerChatScreenServices(prefs, *s_http, *auth, serverUrl);
     registerWechatScreenStage();
     return *auth;
