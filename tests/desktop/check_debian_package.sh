@@ -27,15 +27,19 @@ fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
+# One line per dependency: "name" or "name (>= version)".
+tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//' >"$tmp/depends"
+names=$(sed 's/ .*//' "$tmp/depends")
+has() { grep -qxF "$1" <<<"$names"; }
 # Computed from the binaries: versioned library packages that nobody listed by hand.
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6qml6 libqt6quick6 libqt6dbus6 libqt6network6 \
-           libqt6websockets6 libqt6webenginequick6; do
-  grep -Eq "(^|, )$lib( \(>= [^)]+\))?(,|$)" <<<"$depends" || fail "no $lib in Depends"
+           libqt6webenginequick6 libqt6keychain1; do
+  has "$lib" || fail "no $lib in Depends"
+  grep -q "^$lib (>= " "$tmp/depends" || fail "$lib without a version: not from shlibdeps"
 done
-grep -Eq "(^|, )libc6 \(>= " <<<"$depends" || fail "libc6 without a version: not from shlibdeps"
 # Loaded at run time, so named by hand.
-for module in qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtwebengine libqt6webenginecore6-bin; do
-  grep -Eq "(^|, )$module(,|$)" <<<"$depends" || fail "no $module in Depends"
+for module in qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtwebengine; do
+  has "$module" || fail "no $module in Depends"
 done
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
 

@@ -102,7 +102,7 @@ FocusScope {
                 Layout.fillWidth: true
                 iconName: "notifications"
                 title: qsTr("Desktop notifications")
-                subtitle: qsTr("When an answer ends or the agent needs you while you work elsewhere")
+                subtitle: qsTr("When the agent finishes or needs you")
                 value: DesktopNotifications.enabled
                 onChangeRequested: (on) => DesktopNotifications.enabled = on
             }

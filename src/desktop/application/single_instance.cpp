@@ -3,6 +3,7 @@
 #include "core/logging/debug_print.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -50,18 +51,21 @@ bool SingleInstance::isRunning(int timeoutMs) const
     return connected;
 }
 
-bool SingleInstance::sendToRunning(const QByteArray& message, int timeoutMs) const
+bool SingleInstance::sendToRunning(const QByteArray& message, int connectTimeoutMs, int receiptTimeoutMs) const
 {
     QLocalSocket socket;
     socket.connectToServer(_socketPath);
-    if (!socket.waitForConnected(timeoutMs))
+    if (!socket.waitForConnected(connectTimeoutMs))
         return false;
     socket.write(message + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs))
+    if (!socket.waitForBytesWritten(connectTimeoutMs))
         return false;
     // The receipt says the running app took it; a hung one would leave the user with nothing.
+    QElapsedTimer clock;
+    clock.start();
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs))
+        const int left = receiptTimeoutMs - int(clock.elapsed());
+        if (left <= 0 || !socket.waitForReadyRead(left))
             return false;
     }
     return socket.readLine() == kReceipt;

@@ -24,8 +24,9 @@ public:
 
     // True when a running instance answers on the socket.
     bool isRunning(int timeoutMs = 1000) const;
-    // Hands one message to the running instance and waits for its receipt.
-    bool sendToRunning(const QByteArray& message, int timeoutMs = 2000) const;
+    // Hands one message to the running instance and waits for its receipt. A run
+    // that is still loading its window answers once its event loop turns.
+    bool sendToRunning(const QByteArray& message, int connectTimeoutMs = 1000, int receiptTimeoutMs = 10000) const;
     // Takes the socket for this process. A socket file left by a crashed run is
     // removed first. False when it cannot listen; the app then runs on alone.
     bool listen();

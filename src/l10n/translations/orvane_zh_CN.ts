@@ -816,8 +816,8 @@
         <translation>桌面通知</translation>
     </message>
     <message>
-        <source>When an answer ends or the agent needs you while you work elsewhere</source>
-        <translation>在你忙于别处时，回答结束或智能体需要你时提醒</translation>
+        <source>When the agent finishes or needs you</source>
+        <translation>智能体完成或需要你时提醒</translation>
     </message>
     <message>
         <source>Profile</source>
