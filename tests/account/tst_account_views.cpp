@@ -8,6 +8,7 @@
 #include "account_server.h"
 #include "core/registry/service_registry.h"
 #include "core/prefs/preferences_store.h"
+#include "desktop/application/desktop_bindings.h"
 #include "shell/application/shell_bindings.h"
 
 #include <QQmlEngine>
@@ -58,4 +59,3 @@ public slots:
 QUICK_TEST_MAIN_WITH_SETUP(tst_account_views, Setup)
 
 #include "tst_account_views.moc"
-#include "desktop/application/desktop_bindings.h"

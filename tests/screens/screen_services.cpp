@@ -20,6 +20,7 @@
 #include "auth/data/auth_session_store.h"
 #include "auth/data/secure_token_store.h"
 #include "core/kernel_api/kernel_api_http_client.h"
+#include "desktop/application/desktop_bindings.h"
 #include "onboarding/application/onboarding_bindings.h"
 #include "onboarding/application/onboarding_controller.h"
 #include "onboarding/data/workspace_store.h"
@@ -32,7 +33,6 @@
 
 #include "support/mini_http_server.h"
 #include "support/wait_for.h"
-#include "desktop/application/desktop_bindings.h"
 
 #include <QQmlEngine>
 #include <QTcpServer>
