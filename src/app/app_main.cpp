@@ -165,18 +165,10 @@ int runOrvaneApp(int argc, char* argv[], const std::function<void(QQmlApplicatio
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Orvane/App/OrvaneApp.qml")));
-    // Minimising only deactivates the application on X11; the window says when it is hidden.
-    if (!engine.rootObjects().isEmpty()) {
-        ServiceRegistry::instance().find<LifecycleReconnector>().source()->watchWindow(engine.rootObjects().first());
-        if (qEnvironmentVariableIsSet("ORVANE_STARTUP_MARKER"))
-            watchFirstSignInFrame(engine.rootObjects().first(), sinceStart);
-        if (afterLoad)
-            afterLoad(engine);
-    }
-
     std::unique_ptr<WindowStateKeeper> windowState;
     if (!engine.rootObjects().isEmpty()) {
         auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+        // The size and place of the last run; written again when the app ends.
         windowState = std::make_unique<WindowStateKeeper>(prefs, window);
         windowState->restore();
         QObject::connect(&app, &QCoreApplication::aboutToQuit, windowState.get(), &WindowStateKeeper::save);
@@ -189,6 +181,12 @@ int runOrvaneApp(int argc, char* argv[], const std::function<void(QQmlApplicatio
         auto& notifier = ServiceRegistry::instance().find<DesktopNotifier>();
         notifier.setWindowActive([window = QPointer<QQuickWindow>(window)] { return windowInFront(window); });
         QObject::connect(&notifier, &DesktopNotifier::conversationRequested, window, [window] { raiseWindow(window); });
+        // Minimising only deactivates the application on X11; the window says when it is hidden.
+        ServiceRegistry::instance().find<LifecycleReconnector>().source()->watchWindow(engine.rootObjects().first());
+        if (qEnvironmentVariableIsSet("ORVANE_STARTUP_MARKER"))
+            watchFirstSignInFrame(engine.rootObjects().first(), sinceStart);
+        if (afterLoad)
+            afterLoad(engine);
     }
 
     const int code = QGuiApplication::exec();

@@ -105,6 +105,11 @@ private slots:
     {
         QVERIFY2(_serverBus.isConnected(), "run inside dbus-run-session");
     }
+    void cleanupTestCase()
+    {
+        _serverBus = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(QStringLiteral("stand-in"));
+    }
     void init() { serve(); }
     void cleanup() { stopServing(); }
 
