@@ -36,7 +36,10 @@ function(orvane_add_test name)
   else()
     add_test(NAME ${name} COMMAND $<TARGET_FILE:${name}>)
   endif()
-  set(env "ORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "ORVANE_BIN_DIR=${PROJECT_BINARY_DIR}/bin" "QTWEBENGINE_DISABLE_SANDBOX=1")
+  # Each test gets its own single-instance socket: apps started by tests never meet
+  # each other nor a developer's running app.
+  set(env "ORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "ORVANE_BIN_DIR=${PROJECT_BINARY_DIR}/bin" "QTWEBENGINE_DISABLE_SANDBOX=1"
+    "ORVANE_INSTANCE_DIR=${PROJECT_BINARY_DIR}/test-runtime/${name}")
   if(NOT ARG_GUI)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()

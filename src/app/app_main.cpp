@@ -11,6 +11,11 @@
 #include "core/prefs/preferences_store.h"
 #include "core/registry/service_registry.h"
 #include "core/webview/web_view_environment.h"
+#include "desktop/application/desktop_notifier.h"
+#include "desktop/application/single_instance.h"
+#include "desktop/application/startup_options.h"
+#include "desktop/application/window_state_keeper.h"
+#include "desktop/domain/app_identity.h"
 #include "markdown/tex/presentation/tex_image_provider.h"
 #include "markdown/tex/tex_script_engine.h"
 #include "onboarding/data/workspace_store.h"
@@ -25,7 +30,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <algorithm>
+#include <cstdio>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 namespace {
@@ -55,12 +62,36 @@ void watchFirstSignInFrame(QObject* root, const QElapsedTimer& sinceStart)
     });
 }
 
+void raiseWindow(QWindow* window)
+{
+    if (!window)
+        return;
+    if (window->windowStates().testFlag(Qt::WindowMinimized))
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
+bool windowInFront(QWindow* window)
+{
+    return window && window->isVisible() && window->isActive() && window->visibility() != QWindow::Minimized;
+}
+
 } // namespace
 
 int runOrvaneApp(int argc, char* argv[], const std::function<void(QQmlApplicationEngine&)>& afterLoad)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // Help and version need no display, so they are answered before Qt starts.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const std::optional<EarlyAnswer> answer = earlyAnswer(arguments)) {
+        std::fputs(answer->text.toLocal8Bit().constData(), stdout);
+        return answer->exitCode;
+    }
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // Before the first JS engine of the process: formulas nest deeply.
     TexScriptEngine::raiseScriptCallDepth();
@@ -70,6 +101,8 @@ int runOrvaneApp(int argc, char* argv[], const std::function<void(QQmlApplicatio
     QGuiApplication::setOrganizationName(QStringLiteral("Orvane"));
     QGuiApplication::setApplicationName(QStringLiteral("orvane"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
+    QGuiApplication::setApplicationVersion(appIdentity::version());
+    QGuiApplication::setDesktopFileName(appIdentity::applicationId());
 
     QCommandLineParser cli;
     cli.setApplicationDescription(QStringLiteral("Orvane desktop"));
@@ -89,6 +122,23 @@ int runOrvaneApp(int argc, char* argv[], const std::function<void(QQmlApplicatio
             return 2;
         }
     }
+
+    // One window per user: a second start brings the first one up and ends.
+    SingleInstance instance(SingleInstance::defaultSocketPath());
+    if (instance.isRunning()) {
+        if (cli.isSet(serverOption)) {
+            std::fputs("orvane: Orvane is already running; --server only applies to a new start. "
+                       "Quit the running Orvane first.\n", stderr);
+            return 2;
+        }
+        if (instance.sendToRunning(SingleInstance::kRaise)) {
+            debugPrint(QStringLiteral("[orvane] already running; brought its window to the front"));
+            return 0;
+        }
+        std::fputs("orvane: Orvane is already running but does not answer.\n", stderr);
+        return 1;
+    }
+    instance.listen();
 
     webViewEnvironment::_initWindowsWebViewEnvironment();
 
@@ -115,8 +165,23 @@ int runOrvaneApp(int argc, char* argv[], const std::function<void(QQmlApplicatio
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Orvane/App/OrvaneApp.qml")));
-    // Minimising only deactivates the application on X11; the window says when it is hidden.
+    std::unique_ptr<WindowStateKeeper> windowState;
     if (!engine.rootObjects().isEmpty()) {
+        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+        // The size and place of the last run; written again when the app ends.
+        windowState = std::make_unique<WindowStateKeeper>(prefs, window);
+        windowState->restore();
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, windowState.get(), &WindowStateKeeper::save);
+        QObject::connect(&instance, &SingleInstance::messageReceived, window, [window](const QByteArray& message) {
+            if (message != SingleInstance::kRaise)
+                return;
+            raiseWindow(window);
+            debugPrint(QStringLiteral("[orvane] raised the window for another start"));
+        });
+        auto& notifier = ServiceRegistry::instance().find<DesktopNotifier>();
+        notifier.setWindowActive([window = QPointer<QQuickWindow>(window)] { return windowInFront(window); });
+        QObject::connect(&notifier, &DesktopNotifier::conversationRequested, window, [window] { raiseWindow(window); });
+        // Minimising only deactivates the application on X11; the window says when it is hidden.
         ServiceRegistry::instance().find<LifecycleReconnector>().source()->watchWindow(engine.rootObjects().first());
         if (qEnvironmentVariableIsSet("ORVANE_STARTUP_MARKER"))
             watchFirstSignInFrame(engine.rootObjects().first(), sinceStart);

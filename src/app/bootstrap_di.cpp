@@ -10,6 +10,7 @@
 #include "core/kernel_api/kernel_api_http_client.h"
 #include "core/logging/debug_print.h"
 #include "core/registry/service_registry.h"
+#include "desktop/application/desktop_bindings.h"
 
 #include "app/refresh_adapters.h"
 
@@ -85,4 +86,7 @@ void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lock
 
     UpdatesBindings::registerServices();                                              // 26
     ShellBindings::registerServices(prefs);                                           // 27, 28, 29
+
+    DesktopBindings::registerServices(prefs);
+    DesktopBindings::watchChat();
 }

@@ -8,6 +8,7 @@
 #include "account_server.h"
 #include "core/registry/service_registry.h"
 #include "core/prefs/preferences_store.h"
+#include "desktop/application/desktop_bindings.h"
 #include "shell/application/shell_bindings.h"
 
 #include <QQmlEngine>
@@ -39,7 +40,9 @@ public slots:
     void applicationAvailable()
     {
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        ShellBindings::registerServices(std::make_shared<PreferencesStore>(_dir.filePath(QStringLiteral("p.ini"))));
+        auto prefs = std::make_shared<PreferencesStore>(_dir.filePath(QStringLiteral("p.ini")));
+        ShellBindings::registerServices(prefs);
+        DesktopBindings::registerServices(prefs);
         _server = std::make_unique<AccountServer>();
         auto& registry = ServiceRegistry::instance();
         AccountApi& api = registry.put(std::make_unique<AccountApi>(_server->http));

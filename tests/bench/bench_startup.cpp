@@ -48,6 +48,7 @@ Run runOnce(const QString& app)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("ORVANE_STARTUP_MARKER"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ORVANE_INSTANCE_DIR"), home.filePath(QStringLiteral("run"))); // never meets a running app
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
 
     QProcess process;

@@ -20,6 +20,7 @@
 #include "auth/data/auth_session_store.h"
 #include "auth/data/secure_token_store.h"
 #include "core/kernel_api/kernel_api_http_client.h"
+#include "desktop/application/desktop_bindings.h"
 #include "onboarding/application/onboarding_bindings.h"
 #include "onboarding/application/onboarding_controller.h"
 #include "onboarding/data/workspace_store.h"
@@ -167,6 +168,7 @@ AuthController& registerScreenServices(std::shared_ptr<PreferencesStore> prefs, 
     registerAdminServices();
     UpdatesBindings::registerServices();
     ShellBindings::registerServices(prefs);
+    DesktopBindings::registerServices(prefs);
     registerChatScreenServices(prefs, *s_http, *auth, serverUrl);
     registerWechatScreenStage();
     return *auth;

@@ -5,6 +5,7 @@ import Orvane.Theme
 import Orvane.Views
 import Orvane.Shell
 import Orvane.Account
+import Orvane.Desktop
 
 // The account destination: one card per account function. The pages it opens are
 // the host's to push.
@@ -95,6 +96,15 @@ FocusScope {
                 title: qsTr("Language")
                 subtitle: qsTr("Choose interface language")
                 onClicked: hub.openLanguagePicker()
+            }
+            HubSwitchCard {
+                objectName: "hubDesktopNotifications"
+                Layout.fillWidth: true
+                iconName: "notifications"
+                title: qsTr("Desktop notifications")
+                subtitle: qsTr("When the agent finishes or needs you")
+                value: DesktopNotifications.enabled
+                onChangeRequested: (on) => DesktopNotifications.enabled = on
             }
             HubCard {
                 objectName: "hubPrivacy"

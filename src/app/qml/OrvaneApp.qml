@@ -15,6 +15,7 @@ import Orvane.Chat
 import Orvane.Account
 import Orvane.Admin
 import Orvane.WeChat
+import Orvane.Desktop
 
 // The root view: title, theme, language, the two named routes and the home chain:
 // consent gate, signed-in gate, workspace gate, auth gate, then the update strip
@@ -57,6 +58,22 @@ ApplicationWindow {
             return
         }
         router.push(page, args || {})
+    }
+
+    // A click on a desktop notification: that conversation, straight above the shell.
+    function openConversation(sessionId) {
+        if (!AuthController.signedIn || ConsentController.needsConsent)
+            return
+        const top = router.currentItem
+        if (top && top.sessionId !== undefined && ChatController.activeSessionId === sessionId)
+            return
+        router.pop(null)
+        pushNamed("/chat", { sessionId: sessionId })
+    }
+
+    Connections {
+        target: DesktopNotifications
+        function onConversationRequested(sessionId) { app.openConversation(sessionId) }
     }
 
     StackView {

@@ -58,13 +58,28 @@ void ChatController::onStart()
     if (!_transport || _eventsSubscription)
         return;
     _eventsSubscription = connect(_transport.get(), &ChatTransport::serverEvent, this,
-        [this](const ServerEvent& event) { _router->handle(event); });
+        [this](const ServerEvent& event) {
+            _router->handle(event);
+            _announce(event);
+        });
     _stateSubscription = connect(_transport.get(), &ChatTransport::stateChanged, this, &ChatController::_onLiveState);
     _lastErrorSubscription
         = connect(_transport.get(), &ChatTransport::lastErrorChanged, this, &ChatController::transportLastErrorChanged);
     if (_liveState != _transport->state()) {
         _liveState = _transport->state();
         emit liveStateChanged();
+    }
+}
+
+void ChatController::_announce(const ServerEvent& event)
+{
+    if (const auto* stop = std::get_if<MessageStop>(&event)) {
+        if (stop->stopReason != QStringLiteral("cancelled"))
+            emit answerEnded(stop->sessionId);
+    } else if (const auto* permission = std::get_if<PermissionRequest>(&event)) {
+        emit permissionRequested(permission->sessionId);
+    } else if (const auto* question = std::get_if<QuestionRequest>(&event)) {
+        emit questionRequested(question->sessionId);
     }
 }
 

@@ -120,6 +120,11 @@ signals:
     // A short notice for the top of the window (scheduled reminders).
     void transientNotification(const QString& title, const QString& text, int durationMs);
     void backgroundWorkFinished();
+    // Any conversation, open or not: its answer ended (not when the user stopped it),
+    // a tool asks for approval, or the agent asks a question.
+    void answerEnded(const QString& sessionId);
+    void permissionRequested(const QString& sessionId);
+    void questionRequested(const QString& sessionId);
 
 private:
     SessionState& _ensure(const QString& sessionId);
@@ -128,6 +133,7 @@ private:
     void _setActiveSessionId(const QString& sessionId);
     void _setEditingMessageId(std::optional<QString> messageId);
     void _onLiveState(ChatTransport::LiveState state);
+    void _announce(const ServerEvent& event);
     std::optional<QString> _locale() const;
     QDateTime _now() const;
     // Runs work that nobody awaits, counted in backgroundWork(); failures end as a debug line.

@@ -812,6 +812,14 @@
 <context>
     <name>AccountHubPage</name>
     <message>
+        <source>Desktop notifications</source>
+        <translation>桌面通知</translation>
+    </message>
+    <message>
+        <source>When the agent finishes or needs you</source>
+        <translation>智能体完成或需要你时提醒</translation>
+    </message>
+    <message>
         <source>Profile</source>
         <translation>个人资料</translation>
     </message>
@@ -1575,6 +1583,33 @@
     <message>
         <source>QR code copied to the clipboard.</source>
         <translation>二维码已复制到剪贴板。</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopNotifier</name>
+    <message>
+        <source>New conversation</source>
+        <translation>新对话</translation>
+    </message>
+    <message>
+        <source>WeChat Channel</source>
+        <translation>微信渠道</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>A tool is waiting for your approval.</source>
+        <translation>有工具正在等待你的批准。</translation>
+    </message>
+    <message>
+        <source>The agent has a question for you.</source>
+        <translation>智能体有问题想问你。</translation>
+    </message>
+    <message>
+        <source>The answer is ready.</source>
+        <translation>回答已完成。</translation>
     </message>
 </context>
 </TS>

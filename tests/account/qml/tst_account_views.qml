@@ -4,6 +4,7 @@ import QtTest
 import Orvane.Account
 import Orvane.Shell
 import Orvane.AccountTest
+import Orvane.Desktop
 
 Item {
     id: root
@@ -79,6 +80,29 @@ Item {
             tryVerify(function () { return closings === 1 })
             compare(current(data.tag), 1)
             apply(data.tag, 0)
+        }
+    }
+
+    TestCase {
+        name: "DesktopNotificationsSwitch"
+        when: windowShown
+
+        // The card and its switch both ask for the opposite value and show what the notifier holds.
+        function test_switch() {
+            const hub = createTemporaryObject(hubComponent, root)
+            const card = findChild(hub, "hubDesktopNotifications")
+            const toggle = findChild(card, "hubDesktopNotificationsSwitch")
+            compare(DesktopNotifications.enabled, true)
+            compare(toggle.checked, true)
+            mouseClick(card, 40, card.height / 2)
+            compare(DesktopNotifications.enabled, false)
+            compare(toggle.checked, false)
+            mouseClick(toggle)
+            compare(DesktopNotifications.enabled, true)
+            compare(toggle.checked, true)
+            DesktopNotifications.enabled = false
+            compare(toggle.checked, false)
+            DesktopNotifications.enabled = true
         }
     }
 
