@@ -37,6 +37,8 @@ void ConversationFinder::setQuery(const QString& query)
         return;
     _query = query;
     _searchingOlder = false;
+    // A new query starts again from the newest match.
+    _current = -1;
     _recount();
     emit olderStateChanged();
     emit queryChanged();

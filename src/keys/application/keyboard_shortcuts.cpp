@@ -1,6 +1,5 @@
 #include "keys/application/keyboard_shortcuts.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -42,9 +41,9 @@ QVariantList KeyboardShortcuts::entries() const
     return out;
 }
 
-bool KeyboardShortcuts::isComposing()
+bool KeyboardShortcuts::isComposing(QQuickWindow* window)
 {
-    QObject* focus = QGuiApplication::focusObject();
+    QObject* focus = window ? window->activeFocusItem() : nullptr;
     if (!focus)
         return false;
     const QVariant preedit = focus->property("preeditText");
@@ -72,7 +71,7 @@ bool KeyboardShortcuts::eventFilter(QObject* watched, QEvent* event)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const ShortcutAction action = shortcutActionFor(key->keyCombination());
-    if (action == ShortcutAction::none || isComposing() || hasOpenPopup(_window))
+    if (action == ShortcutAction::none || isComposing(_window) || hasOpenPopup(_window))
         return false;
     return _handle(action);
 }

@@ -28,8 +28,8 @@ public:
     void setStopAvailable(bool value);
     QVariantList entries() const;
 
-    // Whether the focused control is composing text through an input method.
-    static bool isComposing();
+    // Whether the window's focused control is composing text through an input method.
+    static bool isComposing(QQuickWindow* window);
     // Whether a popup (dialog, menu, drawer, sheet) of the window is open.
     static bool hasOpenPopup(QQuickWindow* window);
 

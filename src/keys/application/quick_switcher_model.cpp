@@ -114,13 +114,15 @@ void QuickSwitcherModel::_rebuild()
             scored.push_back({ { s.sessionId, title, s.pinned }, score, int(i) });
         }
     }
-    std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
-        if (a.score != b.score)
-            return a.score > b.score;
-        if (a.row.pinned != b.row.pinned)
-            return a.row.pinned;
-        return a.order < b.order;
-    });
+    // Without a query the list's own order stands.
+    if (!TitleMatcher(_query).isEmpty())
+        std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
+            if (a.score != b.score)
+                return a.score > b.score;
+            if (a.row.pinned != b.row.pinned)
+                return a.row.pinned;
+            return a.order < b.order;
+        });
     const int before = count();
     beginResetModel();
     _rows.clear();

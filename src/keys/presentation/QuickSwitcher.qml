@@ -8,7 +8,7 @@ import Orvane.Keys
 
 // Jump to a loaded conversation by typing part of its title. The rows come ranked
 // from the switcher model; Up and Down move, Enter opens, Escape closes.
-Popup {
+Dialog {
     id: switcher
 
     signal openConversation(string sessionId)
@@ -35,8 +35,9 @@ Popup {
     padding: 12
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    Accessible.role: Accessible.Dialog
-    Accessible.name: qsTr("Go to conversation")
+    // The title is what assistive technology announces; the sheet draws its own heading.
+    title: qsTr("Go to conversation")
+    header: null
 
     onAboutToShow: {
         field.text = ""

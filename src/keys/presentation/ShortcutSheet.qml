@@ -6,7 +6,7 @@ import Orvane.Views
 import Orvane.Keys
 
 // The list of keyboard shortcuts, opened by Ctrl+/ or F1.
-Popup {
+Dialog {
     id: sheet
 
     // Labels in the order of the shortcut actions (the first, "none", has none).
@@ -34,8 +34,9 @@ Popup {
     padding: 24
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    Accessible.role: Accessible.Dialog
-    Accessible.name: qsTr("Keyboard shortcuts")
+    // The title is what assistive technology announces; the sheet draws its own heading.
+    title: qsTr("Keyboard shortcuts")
+    header: null
 
     onOpened: closeButton.forceActiveFocus()
 
@@ -59,6 +60,7 @@ Popup {
         }
 
         Repeater {
+            objectName: "shortcutRows"
             model: KeyboardShortcuts.entries
             delegate: RowLayout {
                 required property var modelData
