@@ -77,6 +77,7 @@ Rectangle {
 
         OrvaneText {
             objectName: "findCount"
+            visible: text.length > 0
             text: finder.searchingOlder ? qsTr("Searching older messages…")
                 : finder.count > 0 ? qsTr("%1 of %2").arg(finder.current).arg(finder.count)
                 : field.text.trim().length > 0 && !finder.offerOlder ? qsTr("No matches") : ""

@@ -1027,6 +1027,10 @@
 <context>
     <name>IdentityRow</name>
     <message>
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
+    <message>
         <source>Last login: </source>
         <translation>最后登录：</translation>
     </message>
@@ -1695,6 +1699,13 @@
     <message>
         <source>Answer copied</source>
         <translation>已复制回答</translation>
+    </message>
+</context>
+<context>
+    <name>ConsentGate</name>
+    <message>
+        <source>Scroll</source>
+        <translation>滚动</translation>
     </message>
 </context>
 </TS>

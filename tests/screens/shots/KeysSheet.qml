@@ -23,6 +23,20 @@ Item {
         }
     }
 
+    // Types into the switcher's field as a person would (the field drives the query).
+    function typeInto(item, text) {
+        if (!item)
+            return false
+        if (item.objectName === "quickSwitcherField") {
+            item.text = text
+            return true
+        }
+        for (let i = 0; i < item.children.length; ++i)
+            if (typeInto(item.children[i], text))
+                return true
+        return false
+    }
+
     AppKeys {
         id: keys
         signedIn: true
@@ -36,7 +50,7 @@ Item {
                 keys.sheet.open()
             } else {
                 keys.switcher.open()
-                keys.switcher.results.query = "re"
+                shot.typeInto(keys.switcher.contentItem, "re")
             }
         }
     }
