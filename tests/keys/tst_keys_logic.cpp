@@ -222,6 +222,16 @@ private slots:
         QVERIFY(finder.reachedStart());
         QVERIFY(!finder.offerOlder());
         QVERIFY(!finder.searchingOlder());
+
+        // A host with no older page to load starts no load: that is the start too.
+        ConversationFinder alone;
+        alone.setModel(&rows);
+        alone.setQuery(QStringLiteral("nowhere"));
+        QSignalSpy asked(&alone, &ConversationFinder::loadOlderRequested);
+        alone.searchOlder();
+        QCOMPARE(asked.count(), 1);
+        QVERIFY(alone.reachedStart());
+        QVERIFY(!alone.searchingOlder());
     }
 
     void neighbours_data()

@@ -64,6 +64,8 @@ void ConversationFinder::setLoadingOlder(bool value)
     if (_loadingOlder == value)
         return;
     _loadingOlder = value;
+    if (value)
+        _olderStarted = true;
     emit loadingOlderChanged();
     if (!value && _searchingOlder)
         _afterOlderPage();
@@ -93,7 +95,22 @@ void ConversationFinder::searchOlder()
     _searchingOlder = true;
     _rowsBeforeOlder = _model->count();
     emit olderStateChanged();
+    _requestOlder();
+}
+
+void ConversationFinder::_requestOlder()
+{
+    // A page already on its way (the list asks by itself near its top): its end goes on.
+    if (_loadingOlder)
+        return;
+    _olderStarted = false;
     emit loadOlderRequested();
+    // No load started: there is no older page to ask for.
+    if (!_olderStarted && _searchingOlder) {
+        _searchingOlder = false;
+        _reachedStart = true;
+        emit olderStateChanged();
+    }
 }
 
 void ConversationFinder::_afterOlderPage()
@@ -106,7 +123,7 @@ void ConversationFinder::_afterOlderPage()
         _reachedStart = true;
     } else {
         _rowsBeforeOlder = _model->count();
-        emit loadOlderRequested();
+        _requestOlder();
         return;
     }
     emit olderStateChanged();

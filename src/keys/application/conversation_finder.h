@@ -12,7 +12,7 @@
 // names and results) as case- and accent-insensitive matches, and numbers them
 // from the newest: match 1 sits nearest the bottom, next() goes further back.
 // When nothing loaded matches, searchOlder() asks for older pages one by one
-// until a match turns up or a page brings nothing new (the start).
+// until a match turns up, a page brings nothing new or no load starts (the start).
 class ConversationFinder : public QObject {
     Q_OBJECT
     Q_PROPERTY(DisplayItemListModel* model READ model WRITE setModel NOTIFY modelChanged)
@@ -78,6 +78,8 @@ private:
     void _recount();
     void _setCurrent(int index);
     void _afterOlderPage();
+    // Asks for the next older page; a request that starts no load means the start is in.
+    void _requestOlder();
 
     QPointer<DisplayItemListModel> _model;
     QString _query;
@@ -88,4 +90,5 @@ private:
     bool _searchingOlder = false;
     bool _reachedStart = false;
     int _rowsBeforeOlder = 0;
+    bool _olderStarted = false;
 };

@@ -290,5 +290,43 @@ Item {
             compare(ChatRig.lastSentType(), "cancel")
             ChatRig.setStreaming(false)
         }
+        function test_findSearchesOlderHistory() {
+            ChatRig.serveHistory(30, 10)
+            const page = createTemporaryObject(pageComponent, root, { sessionId: "keys-history" })
+            tryVerify(() => ChatController.activeSessionId === "keys-history" && ChatController.messages.count === 30, 5000)
+            const bar = findChild(page, "findBar")
+            const finder = bar.finder
+            const older = findChild(bar, "findOlder")
+            keyClick(Qt.Key_F, Qt.ControlModifier)
+            for (const c of "o7")
+                keyClick(c)
+            // Only in the older page: offered, not counted.
+            compare(finder.count, 0)
+            verify(older.visible)
+            compare(findChild(bar, "findCount").text, "")
+            const before = ChatRig.olderRequests
+            // The button has just come into the row: click where it is drawn.
+            waitForRendering(bar)
+            mouseClick(older)
+            tryVerify(() => finder.count === 1, 5000)
+            compare(ChatRig.olderRequests, before + 1)
+            verify(!older.visible)
+            compare(findChild(bar, "findCount").text, "1 of 1")
+            const view = findChild(page, "messageListView")
+            tryVerify(() => {
+                const item = view.itemAtIndex(finder.currentRow)
+                return item !== null && item.y + item.height > view.contentY && item.y < view.contentY + view.height
+            })
+
+            // Not anywhere: the pages run out and the bar says so.
+            findChild(bar, "findField").text = "nowhere"
+            verify(older.visible)
+            waitForRendering(bar)
+            mouseClick(older)
+            tryVerify(() => finder.reachedStart, 5000)
+            verify(!older.visible)
+            compare(findChild(bar, "findCount").text, "No matches")
+            keyClick(Qt.Key_Escape)
+        }
     }
 }
