@@ -96,6 +96,7 @@ Rectangle {
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter
         iconName: "more_vert"
+        tooltip: qsTr("More")
         onClicked: row.openMenu()
     }
 

@@ -16,6 +16,7 @@ import Orvane.Account
 import Orvane.Admin
 import Orvane.WeChat
 import Orvane.Desktop
+import Orvane.Keys
 
 // The root view: title, theme, language, the two named routes and the home chain:
 // consent gate, signed-in gate, workspace gate, auth gate, then the update strip
@@ -193,6 +194,7 @@ ApplicationWindow {
     Component {
         id: routeChat
         ChatPage {
+            objectName: "chatPage"
             onBack: router.pop()
             // The revision makes the title follow renames and loads of the list.
             sessionTitle: SessionsController.revision >= 0
@@ -228,6 +230,25 @@ ApplicationWindow {
         AdminPage {
             ownIdentityId: AuthController.identityId
             onBack: router.pop()
+        }
+    }
+
+    // Opens a conversation (or a new one for "") from anywhere in the signed-in app.
+    function openConversation(sessionId) {
+        router.pop(null)
+        pushNamed("/chat", sessionId.length > 0 ? { sessionId: sessionId } : {})
+    }
+
+    AppKeys {
+        objectName: "appKeys"
+        signedIn: AuthController.signedIn
+        activeSessionId: router.currentItem && router.currentItem.objectName === "chatPage"
+                         ? (ChatController.activeSessionId || "") : ""
+        onOpenConversation: (id) => app.openConversation(id)
+        onNewConversation: app.openConversation("")
+        onAccountHubRequested: {
+            router.pop(null)
+            ShellController.selectIndex(1)
         }
     }
 

@@ -1058,6 +1058,10 @@
         <source>You can&apos;t delete your own account</source>
         <translation>无法删除自己的账户</translation>
     </message>
+    <message>
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
 </context>
 <context>
     <name>RoleChip</name>
@@ -1610,6 +1614,133 @@
     <message>
         <source>The answer is ready.</source>
         <translation>回答已完成。</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutSheet</name>
+    <message>
+        <source>Show keyboard shortcuts</source>
+        <translation>显示键盘快捷键</translation>
+    </message>
+    <message>
+        <source>New conversation</source>
+        <translation>新对话</translation>
+    </message>
+    <message>
+        <source>Go to conversation</source>
+        <translation>转到对话</translation>
+    </message>
+    <message>
+        <source>Find in conversation</source>
+        <translation>在对话中查找</translation>
+    </message>
+    <message>
+        <source>Stop the answer, or close the dialog</source>
+        <translation>停止回答，或关闭对话框</translation>
+    </message>
+    <message>
+        <source>Copy the last answer</source>
+        <translation>复制最后一条回答</translation>
+    </message>
+    <message>
+        <source>Previous conversation</source>
+        <translation>上一个对话</translation>
+    </message>
+    <message>
+        <source>Next conversation</source>
+        <translation>下一个对话</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>Keyboard shortcuts</source>
+        <translation>键盘快捷键</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>QuickSwitcher</name>
+    <message>
+        <source>Go to conversation</source>
+        <translation>转到对话</translation>
+    </message>
+    <message>
+        <source>(untitled)</source>
+        <translation>（未命名）</translation>
+    </message>
+    <message>
+        <source>WeChat Channel</source>
+        <translation>微信渠道</translation>
+    </message>
+    <message>
+        <source>Type a conversation title</source>
+        <translation>输入对话标题</translation>
+    </message>
+    <message>
+        <source>Conversation title</source>
+        <translation>对话标题</translation>
+    </message>
+    <message>
+        <source>Matching conversations</source>
+        <translation>匹配的对话</translation>
+    </message>
+    <message>
+        <source>No matching conversations</source>
+        <translation>没有匹配的对话</translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message>
+        <source>Find in conversation</source>
+        <translation>在对话中查找</translation>
+    </message>
+    <message>
+        <source>Searching older messages…</source>
+        <translation>正在搜索更早的消息…</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>第 %1 / %2 项</translation>
+    </message>
+    <message>
+        <source>No matches</source>
+        <translation>无匹配项</translation>
+    </message>
+    <message>
+        <source>Search older messages</source>
+        <translation>搜索更早的消息</translation>
+    </message>
+    <message>
+        <source>Older match</source>
+        <translation>上一个匹配（更早）</translation>
+    </message>
+    <message>
+        <source>Newer match</source>
+        <translation>下一个匹配（更新）</translation>
+    </message>
+    <message>
+        <source>Close find</source>
+        <translation>关闭查找</translation>
+    </message>
+</context>
+<context>
+    <name>AppKeys</name>
+    <message>
+        <source>Answer copied</source>
+        <translation>已复制回答</translation>
+    </message>
+</context>
+<context>
+    <name>ConsentGate</name>
+    <message>
+        <source>Scroll</source>
+        <translation>滚动</translation>
     </message>
 </context>
 </TS>

@@ -40,7 +40,9 @@ Item {
                 contentHeight: Math.max(height, sheet.implicitHeight + 48)
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
-                ScrollBar.vertical: ScrollBar { }
+                ScrollBar.vertical: ScrollBar {
+                    Accessible.name: qsTr("Scroll")
+                }
                 ConsentSheet {
                     id: sheet
                     focus: true

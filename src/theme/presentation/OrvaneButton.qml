@@ -16,6 +16,9 @@ Button {
     readonly property bool _icon: variant === "icon"
 
     focusPolicy: Qt.StrongFocus
+    // Bound here too: the control fills in its own name only when accessibility
+    // was on as it was made.
+    Accessible.name: text
     hoverEnabled: true
     flat: true
     leftPadding: _icon ? 8 : variant === "filled" ? 18 : variant === "outlined" ? 16 : 12

@@ -12,6 +12,9 @@ Item {
 
     // Whether the page follows new content.
     property bool pinned: true
+    // The open find's results, or null: rows with matches are tinted, the current
+    // one outlined and unfolded.
+    property var finder: null
     // The model's own count: the view's follows only once it has laid out.
     readonly property int rows: list.model ? list.model.count : 0
     readonly property bool attached: rows > 0
@@ -26,6 +29,11 @@ Item {
     function jumpToNewest() {
         list.forceLayout()
         list.positionViewAtEnd()
+    }
+
+    function showRow(row) {
+        list.forceLayout()
+        list.positionViewAtIndex(row, ListView.Center)
     }
 
     // While an answer streams, every growth is followed when the page is pinned.
@@ -65,6 +73,34 @@ Item {
             required property bool expandedHint
             required property bool runInitiallyExpanded
 
+            readonly property int findHits: root.finder ? (root.finder.revision, root.finder.rowMatches(key)) : 0
+            readonly property bool findCurrent: root.finder !== null && root.finder.currentKey === key
+
+            // Opens the fold that hides the current match.
+            function _unfold() {
+                if (!findCurrent || !item)
+                    return
+                if (kind === "working")
+                    item.expanded = true
+                else if (kind === "toolRun")
+                    item.override = true
+            }
+            onFindCurrentChanged: _unfold()
+            onLoaded: _unfold()
+
+            Rectangle {
+                objectName: "findHighlight"
+                z: -1
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                visible: row.findHits > 0
+                radius: 8
+                color: OrvaneTheme.alpha(OrvaneTheme.scheme.primary, row.findCurrent ? 0.14 : 0.06)
+                border.width: row.findCurrent ? 2 : 0
+                border.color: OrvaneTheme.scheme.primary
+            }
+
             width: ListView.view.width
             sourceComponent: kind === "working" ? workingRow : kind === "toolRun" ? toolRunRow : messageRow
 
@@ -72,7 +108,7 @@ Item {
                 id: messageRow
                 MessageBubble {
                     message: row.message
-                    expandedHint: row.expandedHint
+                    expandedHint: row.expandedHint || row.findCurrent
                     canEdit: true
                     onBeginEdit: (messageId) => root.beginEdit(messageId)
                 }

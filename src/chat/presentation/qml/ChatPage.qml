@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Orvane.Theme
 import Orvane.Chat
 import Orvane.Views
+import Orvane.Keys
 
 // The conversation screen of the route "/chat". Everything it draws comes from the
 // chat controller's open conversation; the page itself keeps only the scroll pin,
@@ -191,6 +192,37 @@ OrvaneDesktopScaffold {
         }
     }
 
+    // ---- shortcuts and find
+
+    Binding {
+        target: KeyboardShortcuts
+        property: "stopAvailable"
+        value: page.visible && ChatController.isStreaming
+    }
+    Connections {
+        target: KeyboardShortcuts
+        function onStopRequested() {
+            if (page.visible)
+                ChatActions.cancel()
+        }
+        function onFindRequested() {
+            if (page.visible)
+                findBar.open()
+        }
+    }
+    Connections {
+        target: findBar.finder
+        function onCurrentChanged() { page._showMatch() }
+    }
+    // Brings the current match into view; the list stops following new content.
+    function _showMatch() {
+        const row = findBar.finder.currentRow
+        if (row < 0 || !findBar.visible)
+            return
+        page.pinned = false
+        messageList.showRow(row)
+    }
+
     // ---- body
 
     Item {
@@ -219,6 +251,14 @@ OrvaneDesktopScaffold {
                 indeterminate: true
             }
 
+            FindBar {
+                id: findBar
+                Layout.fillWidth: true
+                model: ChatController.displayItems
+                loadingOlder: ChatController.isLoadingOlder
+                onLoadOlderRequested: ChatActions.loadOlderTranscript()
+            }
+
             TodoList {
                 objectName: "todoPanel"
                 Layout.fillWidth: true
@@ -237,6 +277,7 @@ OrvaneDesktopScaffold {
                     objectName: "chatMessageList"
                     anchors.fill: parent
                     pinned: page.pinned
+                    finder: findBar.visible ? findBar.finder : null
                     onScrolled: (offset, maxOffset) => page._onScroll(offset, maxOffset)
                     onPinRequested: page._pinToBottom()
                     onBeginEdit: (messageId) => ChatActions.beginEdit(messageId)

@@ -1,0 +1,1 @@
+#include "keys/presentation/keys_qml_types.h"

@@ -1,0 +1,6 @@
+import QtQuick
+
+// The quick switcher with a query typed.
+KeysSheet {
+    open: "switcher"
+}
