@@ -23,6 +23,8 @@ h1.title { font-size: 1.6em; margin: 0 0 4px; }
 section.entry { border-top: 1px solid var(--line); padding: 12px 0; }
 section.entry > header { color: var(--muted); font-size: .85em; margin-bottom: 6px; }
 section.entry > header .role { font-weight: 600; color: var(--ink); margin-right: 8px; }
+.body > :first-child { margin-top: 0; }
+.body > :last-child { margin-bottom: 0; }
 section.user .body { background: var(--panel); border-radius: 10px; padding: 8px 12px; }
 section.thinking .body, section.system .body { color: var(--muted); }
 blockquote { margin: 8px 0; padding: 2px 12px; border-left: 3px solid var(--line); color: var(--muted); }
