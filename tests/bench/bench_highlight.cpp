@@ -1,6 +1,9 @@
 // Prints what colouring a 500-line code block costs with the two highlighters that
 // fit the build: the npm highlighter run in a JS engine (as the TeX renderer runs its
 // script) and the C++ library from Debian. Times are medians of several runs.
+// On the development machine the library coloured 500 lines of C++ in about 50-90 ms
+// against 260-600 ms for the script (which also takes 150-250 ms to load and needs
+// shims for the JS engine's regular expressions), so the app uses the library.
 //   build/bin/bench_highlight
 #include "highlight_js/highlight_script.h"
 #include "markdown/highlight/code_highlighter.h"

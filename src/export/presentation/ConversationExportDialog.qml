@@ -33,8 +33,8 @@ FileDialog {
     }
 
     property Connections _outcome: Connections {
-        target: ExportController
-        enabled: dialog._waiting
+        // Bound only while waiting, so that a view showing no export never makes the controller.
+        target: dialog._waiting ? ExportController : null
         function onExported(path) {
             dialog._waiting = false
             Notifications.show(qsTr("Conversation exported"), "success", "", "bottom", 3000)

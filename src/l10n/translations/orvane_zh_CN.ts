@@ -362,6 +362,10 @@
 <context>
     <name>SessionListTile</name>
     <message>
+        <source>Export…</source>
+        <translation>导出…</translation>
+    </message>
+    <message>
         <source>WeChat Channel</source>
         <translation>微信渠道</translation>
     </message>
@@ -396,6 +400,10 @@
 </context>
 <context>
     <name>SessionActionsSheet</name>
+    <message>
+        <source>Export…</source>
+        <translation>导出…</translation>
+    </message>
     <message>
         <source>Rename</source>
         <translation>重命名</translation>
@@ -453,6 +461,10 @@
 </context>
 <context>
     <name>ChatPage</name>
+    <message>
+        <source>Export conversation</source>
+        <translation>导出对话</translation>
+    </message>
     <message>
         <source>(no input)</source>
         <translation>（无输入）</translation>
@@ -1575,6 +1587,29 @@
     <message>
         <source>QR code copied to the clipboard.</source>
         <translation>二维码已复制到剪贴板。</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationExportDialog</name>
+    <message>
+        <source>Export conversation</source>
+        <translation>导出对话</translation>
+    </message>
+    <message>
+        <source>Markdown (*.md)</source>
+        <translation>Markdown (*.md)</translation>
+    </message>
+    <message>
+        <source>Web page (*.html)</source>
+        <translation>网页 (*.html)</translation>
+    </message>
+    <message>
+        <source>Conversation exported</source>
+        <translation>对话已导出</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>导出失败</translation>
     </message>
 </context>
 </TS>
