@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -20,3 +21,5 @@ using HighlightResult = std::optional<std::vector<HighlightSpan>>;
 // The language named by a fence's info string, as the highlighter names it: lower
 // case, common aliases folded ("c++" and "cc" are "cpp", "sh" is "bash", ...).
 QString highlightLanguageFor(const QString& fenceLanguage);
+
+Q_DECLARE_METATYPE(HighlightResult)
