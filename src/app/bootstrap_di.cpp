@@ -21,6 +21,7 @@
 #include "privacy/application/privacy_bindings.h"
 #include "realtime/application/mcp_status_controller.h"
 #include "realtime/application/realtime_bindings.h"
+#include "export/application/export_bindings.h"
 #include "sessions/application/sessions_bindings.h"
 #include "privacy/data/consent_store.h"
 #include "shell/application/locale_controller.h"
@@ -83,6 +84,7 @@ void bootstrapDi(std::unique_ptr<ConsentStore> consentStore, const QString& lock
     AccountBindings::registerServices(http);                                          // 20 to 23
     AdminBindings::registerServices(http);                                            // 24, 25
     WechatBindings::registerServices(transport);
+    ExportBindings::registerServices(http);
 
     UpdatesBindings::registerServices();                                              // 26
     ShellBindings::registerServices(prefs);                                           // 27, 28, 29

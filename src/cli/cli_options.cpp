@@ -11,6 +11,8 @@ QString cliUsageText()
         "             [--json] [--raw] [--timeout SECONDS] TEXT\n"
         "  orvane-cli [--server URL] [--ca-cert FILE] sessions [--json] [--raw]\n"
         "  orvane-cli render [--stream N] [FILE]\n"
+        "  orvane-cli [--server URL] [--ca-cert FILE] export --session ID [--format md|html]\n"
+        "             [-o FILE] [--raw]\n"
         "\n"
         "Signs in with the e-mail and password in the environment variables ORVANE_EMAIL\n"
         "and ORVANE_PASSWORD (never on the command line) and talks to the built-in server,\n"
@@ -23,6 +25,10 @@ QString cliUsageText()
         "  sessions  Lists your conversations: id, entries, last activity, title.\n"
         "  render    Prints the tree that an answer's Markdown is drawn from, as one JSON\n"
         "            document, for FILE or standard input. Needs no server and no sign-in.\n"
+        "  export    Writes the whole conversation --session ID as Markdown (the text as\n"
+        "            written, each entry with its role and time) or as one self-contained\n"
+        "            web page, to FILE or standard output. A file is replaced only once it\n"
+        "            is complete.\n"
         "\n"
         "Options:\n"
         "  --server URL        Base URL of the server (http:// or https://).\n"
@@ -42,6 +48,8 @@ QString cliUsageText()
         "  --timeout SECONDS   Give up when the run has not ended by then (default 300).\n"
         "  --stream N          render: feed the text in pieces of N characters through the\n"
         "                      streaming model of the chat view (same output as without).\n"
+        "  --format md|html    export: Markdown (default) or a web page.\n"
+        "  -o, --output FILE   export: write to FILE instead of standard output.\n"
         "  -h, --help          Show this text.\n"
         "\n"
         "Exit status: 0 when the answer ended, 1 on a failure, 2 on a usage error,\n"
@@ -56,7 +64,7 @@ bool takesValue(const QString& name)
 {
     static const QStringList names { QStringLiteral("--server"), QStringLiteral("--ca-cert"), QStringLiteral("--session"),
         QStringLiteral("--image"), QStringLiteral("--approve"), QStringLiteral("--answer"), QStringLiteral("--timeout"),
-        QStringLiteral("--stream") };
+        QStringLiteral("--stream"), QStringLiteral("--format"), QStringLiteral("--output"), QStringLiteral("-o") };
     return names.contains(name);
 }
 
@@ -67,6 +75,7 @@ CliParseResult parseCliArguments(const QStringList& arguments)
     CliOptions options;
     QStringList positional;
     bool onlyPositional = false;
+    bool formatGiven = false;
     for (int i = 0; i < arguments.size(); ++i) {
         QString arg = arguments[i];
         if (onlyPositional || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
@@ -133,6 +142,15 @@ CliParseResult parseCliArguments(const QStringList& arguments)
             if (!ok || seconds <= 0)
                 return CliUsageError { QStringLiteral("--timeout takes a positive number of seconds") };
             options.timeoutSeconds = seconds;
+        } else if (arg == QLatin1String("--format")) {
+            if (value != QLatin1String("md") && value != QLatin1String("html"))
+                return CliUsageError { QStringLiteral("--format takes md or html") };
+            options.format = value;
+            formatGiven = true;
+        } else if (arg == QLatin1String("--output") || arg == QLatin1String("-o")) {
+            if (value.isEmpty())
+                return CliUsageError { QStringLiteral("%1 needs a file name").arg(arg) };
+            options.outputFile = value;
         } else if (arg == QLatin1String("--stream")) {
             bool ok = false;
             const int pieces = value.toInt(&ok);
@@ -149,13 +167,24 @@ CliParseResult parseCliArguments(const QStringList& arguments)
         if (positional.size() > 1)
             return CliUsageError { QStringLiteral("render takes at most one file") };
         if (options.server || options.caCertFile || options.sessionId || options.imageFile || options.approve
-            || !options.answers.empty() || options.json || options.raw)
+            || !options.answers.empty() || options.json || options.raw || formatGiven || !options.outputFile.isEmpty())
             return CliUsageError { QStringLiteral("render takes only --stream and a file") };
         options.file = positional.value(0);
         return options;
     }
     if (options.streamPieces > 0)
         return CliUsageError { QStringLiteral("--stream belongs to render") };
+    if (options.command == QLatin1String("export")) {
+        if (!positional.isEmpty())
+            return CliUsageError { QStringLiteral("export takes no text") };
+        if (!options.sessionId)
+            return CliUsageError { QStringLiteral("export needs --session ID") };
+        if (options.imageFile || options.approve || !options.answers.empty() || options.json)
+            return CliUsageError { QStringLiteral("export takes only --session, --format, -o, --raw and the server options") };
+        return options;
+    }
+    if (formatGiven || !options.outputFile.isEmpty())
+        return CliUsageError { QStringLiteral("--format and -o belong to export") };
     if (options.command == QLatin1String("sessions")) {
         if (!positional.isEmpty())
             return CliUsageError { QStringLiteral("sessions takes no text") };

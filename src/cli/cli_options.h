@@ -9,7 +9,7 @@
 
 // What one run of the command-line client was asked to do.
 struct CliOptions {
-    QString command; // "chat", "sessions" or "render"
+    QString command; // "chat", "sessions", "render" or "export"
     std::optional<QString> server;
     std::optional<QString> caCertFile;
     std::optional<QString> sessionId;
@@ -26,6 +26,9 @@ struct CliOptions {
     // render: the file to read (standard input when empty) and the piece size (0: all at once).
     QString file;
     int streamPieces = 0;
+    // export: "md" or "html", and the file to write (standard output when empty).
+    QString format = QStringLiteral("md");
+    QString outputFile;
 };
 
 struct CliHelpRequested { };

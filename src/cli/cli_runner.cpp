@@ -77,6 +77,8 @@ QCoro::Task<void> CliRunner::_work(QString email, QString password)
         co_await cliSignIn(*_services.auth, email, password);
         if (_options.command == QLatin1String("sessions"))
             co_await _sessions();
+        else if (_options.command == QLatin1String("export"))
+            co_await _export();
         else
             co_await _chat();
     } catch (const CliFailure& e) {

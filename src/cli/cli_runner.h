@@ -43,6 +43,7 @@ private:
 
     QCoro::Task<void> _work(QString email, QString password);
     QCoro::Task<void> _sessions();
+    QCoro::Task<void> _export();
     QCoro::Task<void> _chat();
     QCoro::Task<void> _recoverAfterDrop();
     void _onServerEvent(const ServerEvent& event);

@@ -8,6 +8,7 @@
 #include "core/kernel_api/kernel_api_config.h"
 #include "core/kernel_api/tls_trust.h"
 #include "core/prefs/preferences_store.h"
+#include "markdown/tex/tex_script_engine.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
     if (const auto* error = std::get_if<CliUsageError>(&parsed))
         return usageError(error->reason);
     const CliOptions options = std::get<CliOptions>(parsed);
+    if (options.command == QLatin1String("export") && options.format == QLatin1String("html"))
+        TexScriptEngine::raiseScriptCallDepth();
     if (options.command == QLatin1String("render"))
         return runRenderCommand(options);
 

@@ -3,7 +3,7 @@ import Orvane.Markdown
 import Orvane.Theme
 
 // A code block: the language as a label, a copy button, the code unwrapped in a
-// sideways scroller. No highlighting.
+// sideways scroller, coloured when its language is known.
 Item {
     id: block
 
@@ -67,6 +67,7 @@ Item {
             width: parent.width - 24
 
             TextEdit {
+                id: codeText
                 readOnly: true
                 selectByMouse: true
                 textFormat: TextEdit.PlainText
@@ -76,6 +77,23 @@ Item {
                 font.pixelSize: Math.round(block.fontSize * 0.92)
                 selectionColor: Qt.rgba(0.21, 0.4, 0.84, 0.3)
                 selectedTextColor: color
+
+                CodeHighlight {
+                    objectName: "codeHighlight"
+                    document: codeText.textDocument
+                    code: block.code
+                    language: block.language
+                    colors: ({
+                        keyword: OrvaneTheme.tokens.ink,
+                        function: OrvaneTheme.scheme.primary,
+                        type: OrvaneTheme.tokens.warning,
+                        meta: OrvaneTheme.tokens.warning,
+                        string: OrvaneTheme.tokens.success,
+                        number: OrvaneTheme.tokens.danger,
+                        comment: OrvaneTheme.tokens.inkMuted,
+                        variable: OrvaneTheme.tokens.ink
+                    })
+                }
             }
         }
     }

@@ -3,12 +3,13 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvane.Theme
 
-// The long-press sheet of a conversation row: Rename and Delete.
+// The long-press sheet of a conversation row: Rename, Export and Delete.
 Drawer {
     id: sheet
 
     signal renameChosen()
     signal deleteChosen()
+    signal exportChosen()
 
     objectName: "sessionActionsSheet"
     edge: Qt.BottomEdge
@@ -47,6 +48,7 @@ Drawer {
         Repeater {
             model: [
                 { key: "rename", icon: "edit", label: qsTr("Rename"), danger: false },
+                { key: "export", icon: "download", label: qsTr("Export…"), danger: false },
                 { key: "delete", icon: "delete", label: qsTr("Delete"), danger: true }
             ]
             delegate: ItemDelegate {
@@ -74,6 +76,8 @@ Drawer {
                     sheet.close()
                     if (modelData.key === "rename")
                         sheet.renameChosen()
+                    else if (modelData.key === "export")
+                        sheet.exportChosen()
                     else
                         sheet.deleteChosen()
                 }

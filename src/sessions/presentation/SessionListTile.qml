@@ -19,6 +19,7 @@ AbstractButton {
     signal openRequested()
     signal renameRequested()
     signal deleteRequested()
+    signal exportRequested()
     signal togglePinRequested()
 
     readonly property bool isWechat: channel === "wechat"
@@ -194,6 +195,12 @@ AbstractButton {
             onTriggered: tile.renameRequested()
         }
         SessionMenuItem {
+            objectName: "sessionMenuExport"
+            text: qsTr("Export…")
+            iconName: "download"
+            onTriggered: tile.exportRequested()
+        }
+        SessionMenuItem {
             objectName: "sessionMenuDelete"
             text: qsTr("Delete")
             iconName: "delete"
@@ -206,5 +213,6 @@ AbstractButton {
         id: actionSheet
         onRenameChosen: tile.renameRequested()
         onDeleteChosen: tile.deleteRequested()
+        onExportChosen: tile.exportRequested()
     }
 }

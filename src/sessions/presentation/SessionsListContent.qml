@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Orvane.Theme
 import Orvane.Views
 import Orvane.Sessions
+import Orvane.Export
 
 // The conversations destination: the list with its states, pull-to-refresh (and
 // F5 / Ctrl+R), paging near the end, the row actions and the new-conversation button.
@@ -173,6 +174,7 @@ FocusScope {
             onTogglePinRequested: SessionsController.requestSetPinned(sessionId, !pinned)
             onRenameRequested: content.rename(sessionId, title)
             onDeleteRequested: content.confirmDelete(sessionId)
+            onExportRequested: exportDialog.openFor(sessionId, title ? title : (firstPrompt ? firstPrompt : ""))
         }
     }
 
@@ -209,5 +211,9 @@ FocusScope {
             text: qsTr("New conversation")
             delay: 500
         }
+    }
+
+    ConversationExportDialog {
+        id: exportDialog
     }
 }

@@ -17,8 +17,14 @@ Item {
             return null
         if (item.objectName === name || (item.toString().indexOf(name) === 0))
             return item
-        for (let i = 0; i < item.children.length; ++i) {
-            const found = findKind(item.children[i], name)
+        const parts = item.children ? Array.from(item.children) : []
+        // Objects that are not items (the code's colouring) live among the resources.
+        if (item.resources)
+            for (let r = 0; r < item.resources.length; ++r)
+                if (item.resources[r].objectName === name)
+                    return item.resources[r]
+        for (let i = 0; i < parts.length; ++i) {
+            const found = findKind(parts[i], name)
             if (found)
                 return found
         }
@@ -42,6 +48,23 @@ Item {
             verify(code !== null)
             compare(code.language, "js")
             compare(code.code, "let a = 1")
+        }
+
+        // A known language is coloured off the UI thread; an unknown one stays plain.
+        function test_codeIsColouredWhenItsLanguageIsKnown() {
+            view.text = "```cpp\nint main() { return 0; } // done\n```\n"
+            let code = findKind(view, "MarkdownCodeBlock")
+            verify(code !== null)
+            let colours = findKind(code, "codeHighlight")
+            verify(colours !== null)
+            tryVerify(() => colours.spanCount >= 3, 3000)
+
+            view.text = "```klingon\nQapla' batlh\n```\n"
+            code = findKind(view, "MarkdownCodeBlock")
+            colours = findKind(code, "codeHighlight")
+            compare(code.language, "klingon")
+            wait(300)
+            compare(colours.spanCount, 0)
         }
 
         function test_copyShowsCopiedForTwoSeconds() {

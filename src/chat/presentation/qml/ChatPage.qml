@@ -5,6 +5,7 @@ import Orvane.Theme
 import Orvane.Chat
 import Orvane.Views
 import Orvane.Keys
+import Orvane.Export
 
 // The conversation screen of the route "/chat". Everything it draws comes from the
 // chat controller's open conversation; the page itself keeps only the scroll pin,
@@ -32,6 +33,9 @@ OrvaneDesktopScaffold {
     readonly property var banner: ChatViewLogic.connectivityBanner(ChatController.liveState,
                                                                    ChatController.transportLastError)
 
+    // The open conversation once it has an id (a new one gets its id with the first message).
+    readonly property string _exportId: ChatController.activeSessionId ? String(ChatController.activeSessionId) : ""
+
     title: sessionTitle.length > 0 ? sessionTitle : qsTr("New conversation")
 
     leadingActions: [
@@ -43,6 +47,13 @@ OrvaneDesktopScaffold {
         }
     ]
     trailingActions: [
+        OrvaneToolbarIconAction {
+            objectName: "chatExport"
+            visible: page._exportId.length > 0
+            iconName: "download"
+            tooltip: qsTr("Export conversation")
+            onClicked: chatExportDialog.openFor(page._exportId, page.sessionTitle)
+        },
         OrvaneToolbarIconAction {
             objectName: "todoToggle"
             visible: page.todoCount > 0
@@ -357,5 +368,9 @@ OrvaneDesktopScaffold {
                 }
             }
         }
+    }
+
+    ConversationExportDialog {
+        id: chatExportDialog
     }
 }

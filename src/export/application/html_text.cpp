@@ -1,0 +1,32 @@
+#include "export/application/html_text.h"
+
+QString escapeHtml(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&#39;");
+            break;
+        case 0:
+            out += QChar(0xFFFD);
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
