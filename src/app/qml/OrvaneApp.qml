@@ -61,15 +61,17 @@ ApplicationWindow {
         router.push(page, args || {})
     }
 
-    // A click on a desktop notification: that conversation, straight above the shell.
+    // Opens a conversation (a new one for "") straight above the shell, from anywhere
+    // in the signed-in app: the shortcuts, the switcher and desktop notifications.
     function openConversation(sessionId) {
         if (!AuthController.signedIn || ConsentController.needsConsent)
             return
         const top = router.currentItem
-        if (top && top.sessionId !== undefined && ChatController.activeSessionId === sessionId)
+        if (sessionId.length > 0 && top && top.objectName === "chatPage"
+                && ChatController.activeSessionId === sessionId)
             return
         router.pop(null)
-        pushNamed("/chat", { sessionId: sessionId })
+        pushNamed("/chat", sessionId.length > 0 ? { sessionId: sessionId } : {})
     }
 
     Connections {
@@ -231,12 +233,6 @@ ApplicationWindow {
             ownIdentityId: AuthController.identityId
             onBack: router.pop()
         }
-    }
-
-    // Opens a conversation (or a new one for "") from anywhere in the signed-in app.
-    function openConversation(sessionId) {
-        router.pop(null)
-        pushNamed("/chat", sessionId.length > 0 ? { sessionId: sessionId } : {})
     }
 
     AppKeys {
