@@ -65,14 +65,16 @@ CodeHighlight::CodeHighlight(QObject* parent)
         });
 }
 
-CodeHighlight::~CodeHighlight() = default;
+CodeHighlight::~CodeHighlight()
+{
+    delete _highlighter.data();
+}
 
 void CodeHighlight::setDocument(QQuickTextDocument* document)
 {
     if (_document == document)
         return;
-    delete _highlighter;
-    _highlighter = nullptr;
+    delete _highlighter.data();
     _document = document;
     if (_document && _document->textDocument())
         _highlighter = new SpanSyntaxHighlighter(_document->textDocument(), *this, _spans, _colors);

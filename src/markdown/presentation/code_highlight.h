@@ -53,7 +53,8 @@ private:
     void _apply();
 
     QPointer<QQuickTextDocument> _document;
-    SpanSyntaxHighlighter* _highlighter = nullptr;
+    // A child of the document; gone with it, and removed with this object (it reads our spans).
+    QPointer<SpanSyntaxHighlighter> _highlighter;
     QString _code;
     QString _language;
     QVariantMap _colors;
