@@ -43,6 +43,22 @@ struct CliRun {
     }
 };
 
+// What must match between a printed entry and a stored one: role, text, tool and outcome.
+inline QString keyOf(const Json& m)
+{
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(QString::fromStdString(m.value("role", "")), QString::fromStdString(m.value("text", "")),
+            QString::fromStdString(m.value("toolName", "")))
+        .arg(m.value("toolErrored", false));
+}
+
+inline QString keyOf(const ChatMessage& m)
+{
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(messageRoleName(m.role), m.text, m.toolName.value_or(QString()))
+        .arg(m.role == MessageRole::tool && m.toolErrored);
+}
+
 inline QString cliPath()
 {
     return qEnvironmentVariable("ORVANE_BIN_DIR") + QStringLiteral("/orvane-cli");

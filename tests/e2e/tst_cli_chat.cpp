@@ -3,22 +3,6 @@
 
 namespace {
 
-// What must match between a printed entry and a stored one: role, text, tool and outcome.
-QString keyOf(const Json& m)
-{
-    return QStringLiteral("%1|%2|%3|%4")
-        .arg(QString::fromStdString(m.value("role", "")), QString::fromStdString(m.value("text", "")),
-            QString::fromStdString(m.value("toolName", "")))
-        .arg(m.value("toolErrored", false));
-}
-
-QString keyOf(const ChatMessage& m)
-{
-    return QStringLiteral("%1|%2|%3|%4")
-        .arg(messageRoleName(m.role), m.text, m.toolName.value_or(QString()))
-        .arg(m.role == MessageRole::tool && m.toolErrored);
-}
-
 const QString kLostNotice = QStringLiteral("Error: connection lost while waiting for a reply.");
 
 } // namespace

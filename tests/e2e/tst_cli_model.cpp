@@ -18,21 +18,6 @@ void enqueueCalculation(FakeModelServer& model)
     model.enqueue({ 200, { Fake::content(s("6 × 7 is **")), Fake::content(s("42**. 😀")), Fake::usage(80, 9), Fake::done() }, false });
 }
 
-QString keyOf(const Json& m)
-{
-    return QStringLiteral("%1|%2|%3|%4")
-        .arg(QString::fromStdString(m.value("role", "")), QString::fromStdString(m.value("text", "")),
-            QString::fromStdString(m.value("toolName", "")))
-        .arg(m.value("toolErrored", false));
-}
-
-QString keyOf(const ChatMessage& m)
-{
-    return QStringLiteral("%1|%2|%3|%4")
-        .arg(messageRoleName(m.role), m.text, m.toolName.value_or(QString()))
-        .arg(m.role == MessageRole::tool && m.toolErrored);
-}
-
 } // namespace
 
 class TestCliModel : public QObject {

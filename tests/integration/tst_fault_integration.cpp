@@ -182,6 +182,11 @@ private slots:
         kernel.kill();
         QVERIFY(!kernel.isRunning());
         QVERIFY(QTest::qWaitFor([&] { return !chat.isStreaming(); }, 5000));
+        // The kernel's notice of the question's own entry may have been loaded before the
+        // kill or may have died with it; either way the client resumes after the last entry
+        // it has, and nothing can reach it while the kernel is down.
+        const std::optional<QString> afterAtKill = live.transport.activeAfterUuid();
+        QVERIFY(afterAtKill.has_value());
 
         // Down until the back-off has reached its ceiling, then back on the same port
         // with the same data.
@@ -214,7 +219,7 @@ private slots:
 
         // The conversation was resumed after the last entry the client had.
         QCOMPARE(live.transport.activeSessionId(), std::optional<QString>(sid));
-        QCOMPARE(resumedAfter, (std::vector<std::optional<QString>> { lastUuid }));
+        QCOMPARE(resumedAfter, (std::vector<std::optional<QString>> { afterAtKill }));
         QVERIFY(live.waitForEvent<SessionResumed>(sid, 10000, resumedBefore + 1));
 
         // What the chat shows is what the kernel stored: nothing lost, nothing twice.

@@ -66,6 +66,8 @@ AbstractButton {
             // Shows the value; the card takes the tap so that both ask the same way.
             checked: card.value
             focusPolicy: Qt.NoFocus
+            // No text of its own: the card's title names it.
+            contentItem: Item { }
             onToggled: {
                 checked = Qt.binding(() => card.value)
                 card.changeRequested(!card.value)

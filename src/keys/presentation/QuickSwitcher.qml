@@ -50,7 +50,7 @@ Dialog {
     }
     background: Rectangle {
         radius: 10
-        color: OrvaneTheme.components.dialogFill
+        color: OrvaneTheme.components.menuFill
         border.width: 1
         border.color: OrvaneTheme.tokens.hairline
     }

@@ -45,7 +45,7 @@ Dialog {
     }
     background: Rectangle {
         radius: 10
-        color: OrvaneTheme.components.dialogFill
+        color: OrvaneTheme.components.menuFill
         border.width: 1
         border.color: OrvaneTheme.tokens.hairline
     }
@@ -69,6 +69,8 @@ Dialog {
                 spacing: 12
                 OrvaneText {
                     Layout.fillWidth: true
+                    // The style's line height adds room below the glyphs; one line sits level with its keys.
+                    lineHeight: 1.0
                     text: sheet.label(modelData.action)
                     wrapMode: Text.WordWrap
                 }
