@@ -1,3 +1,4 @@
+#include "kernel_signup.h"
 #include "support/kernel_process.h"
 
 #include <QJsonDocument>
@@ -24,15 +25,7 @@ private slots:
     {
         QVERIFY(_home.isValid());
         QVERIFY2(_kernel.start({ "--pace-ms", "0" }), qPrintable(_kernel.error()));
-        QNetworkAccessManager net;
-        QNetworkRequest request(QUrl(_kernel.url().toString() + "/v1/auth/signup"));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        const QJsonObject body { { "email", "a11y@example.com" }, { "password", "a11y-pass-1234" }, { "display_name", "Probe" } };
-        QNetworkReply* reply = net.post(request, QJsonDocument(body).toJson());
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        QVERIFY(done.wait(10000));
-        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 201);
-        reply->deleteLater();
+        QCOMPARE(signUpOnKernel(_kernel.url(), "a11y@example.com", "a11y-pass-1234"), 201);
     }
 
     void everyFocusableControlHasAName()

@@ -1,3 +1,4 @@
+#include "kernel_signup.h"
 #include "support/kernel_process.h"
 
 #include <QJsonDocument>
@@ -63,15 +64,7 @@ private slots:
     {
         QVERIFY(_home.isValid());
         QVERIFY2(_kernel.start({ "--pace-ms", "0" }), qPrintable(_kernel.error()));
-        QNetworkAccessManager net;
-        QNetworkRequest request(QUrl(_kernel.url().toString() + "/v1/auth/signup"));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        const QJsonObject body { { "email", _email }, { "password", _password }, { "display_name", "Probe" } };
-        QNetworkReply* reply = net.post(request, QJsonDocument(body).toJson());
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        QVERIFY(done.wait(10000));
-        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 201);
-        reply->deleteLater();
+        QCOMPARE(signUpOnKernel(_kernel.url(), _email, _password), 201);
     }
 
     void conversationSurvivesRestart()
