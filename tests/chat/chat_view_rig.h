@@ -87,6 +87,22 @@ public:
         state->messages()->appendAll(std::move(list));
     }
 
+    // Appends finished entries as given: [{ role: "user" | "assistant" | "thinking", text }].
+    Q_INVOKABLE void append(const QVariantList& entries)
+    {
+        SessionState* state = controller->session(*controller->activeSessionId());
+        ChatMessageList list;
+        for (const QVariant& v : entries) {
+            const QVariantMap m = v.toMap();
+            const QString role = m.value("role").toString();
+            const QString id = QStringLiteral("a") + QString::number(state->messages()->count() + int(list.size()));
+            list.push_back(msg(id, role == "user" ? MessageRole::user : role == "thinking" ? MessageRole::thinking
+                                                                                         : MessageRole::assistant,
+                { .text = m.value("text").toString(), .createdAt = QDateTime::currentDateTime() }));
+        }
+        state->messages()->appendAll(std::move(list));
+    }
+
     Q_INVOKABLE void setStreaming(bool streaming)
     {
         controller->session(*controller->activeSessionId())->setIsStreaming(streaming);

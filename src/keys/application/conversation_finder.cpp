@@ -59,6 +59,11 @@ QString ConversationFinder::currentMessageId() const
     return _current >= 0 ? _matches[size_t(_current)].messageId : QString();
 }
 
+int ConversationFinder::currentOccurrence() const
+{
+    return _current >= 0 ? _matches[size_t(_current)].drawnOccurrence : 0;
+}
+
 void ConversationFinder::setLoadingOlder(bool value)
 {
     if (_loadingOlder == value)
@@ -139,7 +144,7 @@ int ConversationFinder::rowMatches(const QString& key) const
 
 void ConversationFinder::_recount()
 {
-    const Match was = _current >= 0 ? _matches[size_t(_current)] : Match { -1, {}, {}, 0 };
+    const Match was = _current >= 0 ? _matches[size_t(_current)] : Match { -1, {}, {}, 0, 0 };
     const int wasFromNewest = _current;
     _matches.clear();
     const QString needle = foldForMatch(_query.trimmed());
@@ -152,11 +157,16 @@ void ConversationFinder::_recount()
                 if (m->toolName)
                     text = *m->toolName + QLatin1Char('\n') + text;
                 const QString hay = foldForMatch(text);
+                // The tool name's own matches come first and are not drawn with the text.
+                const qsizetype nameEnd = m->toolName ? foldForMatch(*m->toolName).size() : -1;
                 std::vector<int> found;
-                for (qsizetype at = hay.indexOf(needle); at >= 0; at = hay.indexOf(needle, at + needle.size()))
+                int inName = 0;
+                for (qsizetype at = hay.indexOf(needle); at >= 0; at = hay.indexOf(needle, at + needle.size())) {
                     found.push_back(int(found.size()));
+                    inName += at < nameEnd ? 1 : 0;
+                }
                 for (auto it = found.rbegin(); it != found.rend(); ++it)
-                    _matches.push_back({ row, item.key, m->id, *it });
+                    _matches.push_back({ row, item.key, m->id, *it, std::max(0, *it - inName) });
             }
         }
     }

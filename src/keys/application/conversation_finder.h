@@ -25,6 +25,8 @@ class ConversationFinder : public QObject {
     Q_PROPERTY(QString currentKey READ currentKey NOTIFY currentChanged)
     // The id of the entry that holds the current match.
     Q_PROPERTY(QString currentMessageId READ currentMessageId NOTIFY currentChanged)
+    // Which of that entry's occurrences it is, from the start of its drawn text (0-based).
+    Q_PROPERTY(int currentOccurrence READ currentOccurrence NOTIFY currentChanged)
     // Grows with every recount: bindings over rowMatches() read it to follow.
     Q_PROPERTY(int revision READ revision NOTIFY resultsChanged)
     // Told by the view: whether an older page is on its way.
@@ -45,6 +47,7 @@ public:
     int currentRow() const;
     QString currentKey() const;
     QString currentMessageId() const;
+    int currentOccurrence() const;
     int revision() const { return _revision; }
     bool loadingOlder() const { return _loadingOlder; }
     void setLoadingOlder(bool value);
@@ -74,6 +77,7 @@ private:
         QString key;
         QString messageId;
         int occurrence; // within its entry, from the entry's start
+        int drawnOccurrence; // the same, without the tool name that is not drawn with the text
     };
     void _recount();
     void _setCurrent(int index);

@@ -68,6 +68,7 @@ Item {
 
             TextEdit {
                 id: codeText
+                objectName: "codeText"
                 readOnly: true
                 selectByMouse: true
                 textFormat: TextEdit.PlainText
@@ -78,6 +79,10 @@ Item {
                 selectionColor: Qt.rgba(0.21, 0.4, 0.84, 0.3)
                 selectedTextColor: color
 
+                FindMarks {
+                    objectName: "findMarks"
+                    document: codeText.textDocument
+                }
                 CodeHighlight {
                     objectName: "codeHighlight"
                     document: codeText.textDocument

@@ -22,6 +22,11 @@ TextEdit {
 
     onLinkActivated: (link) => MarkdownActions.openLink(link)
 
+    FindMarks {
+        objectName: "findMarks"
+        document: text.textDocument
+    }
+
     HoverHandler {
         cursorShape: text.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor
     }

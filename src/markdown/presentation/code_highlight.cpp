@@ -2,51 +2,7 @@
 
 #include "markdown/highlight/highlight_service.h"
 
-#include <QSyntaxHighlighter>
-#include <QTextDocument>
-
-// Lays the spans onto each block of the document that the TextEdit shows.
-class SpanSyntaxHighlighter : public QSyntaxHighlighter {
-public:
-    SpanSyntaxHighlighter(QTextDocument* document, const CodeHighlight& owner,
-        const std::vector<HighlightSpan>& spans, const QVariantMap& colors)
-        : QSyntaxHighlighter(document)
-        , _spans(spans)
-        , _colors(colors)
-    {
-        Q_UNUSED(owner);
-    }
-
-protected:
-    void highlightBlock(const QString& text) override
-    {
-        const int from = currentBlock().position();
-        const int to = from + int(text.size());
-        for (const HighlightSpan& span : _spans) {
-            if (span.start >= to)
-                break;
-            if (span.start + span.length <= from)
-                continue;
-            const QColor color = _colors.value(span.kind).value<QColor>();
-            if (!color.isValid())
-                continue;
-            QTextCharFormat format;
-            format.setForeground(color);
-            // The themes' palettes are muted: keywords stand out by weight, comments by slant.
-            if (span.kind == QLatin1String("comment"))
-                format.setFontItalic(true);
-            else if (span.kind == QLatin1String("keyword"))
-                format.setFontWeight(QFont::DemiBold);
-            const int start = std::max(span.start, from) - from;
-            const int end = std::min(span.start + span.length, to) - from;
-            setFormat(start, end - start, format);
-        }
-    }
-
-private:
-    const std::vector<HighlightSpan>& _spans;
-    const QVariantMap& _colors;
-};
+#include "markdown/presentation/text_layers.h"
 
 CodeHighlight::CodeHighlight(QObject* parent)
     : QObject(parent)
@@ -67,17 +23,19 @@ CodeHighlight::CodeHighlight(QObject* parent)
 
 CodeHighlight::~CodeHighlight()
 {
-    delete _highlighter.data();
+    // The document may outlive the block: its layers keep no colours of ours.
+    if (_highlighter)
+        _highlighter->setCode({}, {});
 }
 
 void CodeHighlight::setDocument(QQuickTextDocument* document)
 {
     if (_document == document)
         return;
-    delete _highlighter.data();
+    if (_highlighter)
+        _highlighter->setCode({}, {});
     _document = document;
-    if (_document && _document->textDocument())
-        _highlighter = new SpanSyntaxHighlighter(_document->textDocument(), *this, _spans, _colors);
+    _highlighter = _document ? TextLayers::of(_document->textDocument()) : nullptr;
     emit documentChanged();
     _apply();
 }
@@ -125,6 +83,6 @@ void CodeHighlight::_apply()
     // The spans belong to the text they were made for; the document may show a longer
     // one meanwhile, whose end stays plain until its own spans come.
     if (_highlighter)
-        _highlighter->rehighlight();
+        _highlighter->setCode(_spans, _colors);
     emit spansChanged();
 }

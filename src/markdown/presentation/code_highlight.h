@@ -12,7 +12,7 @@
 #include <QtQml/qqml.h>
 #include <memory>
 
-class SpanSyntaxHighlighter;
+class TextLayers;
 
 // Colours a code block's TextEdit: the spans come from the highlight service's thread
 // and are laid onto the edit's document. While a block streams it is recoloured at
@@ -53,8 +53,8 @@ private:
     void _apply();
 
     QPointer<QQuickTextDocument> _document;
-    // A child of the document; gone with it, and removed with this object (it reads our spans).
-    QPointer<SpanSyntaxHighlighter> _highlighter;
+    // The document's layers (its child, gone with it); ours is cleared when we go.
+    QPointer<TextLayers> _highlighter;
     QString _code;
     QString _language;
     QVariantMap _colors;

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Orvane.Theme
 import Orvane.Chat
+import Orvane.Markdown
 
 // The conversation's rows, newest at the bottom. Offsets are measured from the
 // newest edge: 0 is the bottom, maxOffset the top of the loaded history. Only the
@@ -12,8 +13,9 @@ Item {
 
     // Whether the page follows new content.
     property bool pinned: true
-    // The open find's results, or null: rows with matches are tinted, the current
-    // one outlined and unfolded.
+    // The open find's results, or null. The texts mark the words themselves; the
+    // current match's row is unfolded, and outlined only when its match is not drawn
+    // (inside a fold that stays closed, say).
     property var finder: null
     // The model's own count: the view's follows only once it has laid out.
     readonly property int rows: list.model ? list.model.count : 0
@@ -32,8 +34,40 @@ Item {
     }
 
     function showRow(row) {
+        root._placedItem = null
         list.forceLayout()
         list.positionViewAtIndex(row, ListView.Center)
+    }
+
+    // A long message: its row in view is not enough, the match itself has to be. The
+    // rows above may still settle (a table measures its columns, a formula arrives), so
+    // the match is kept in view until the list is moved by hand.
+    property Item _placedItem: null
+    property rect _placedRect
+    Connections {
+        target: FindHighlights
+        enabled: root.finder !== null
+        function onCurrentPlaced(item, rect) {
+            root._placedItem = item
+            root._placedRect = rect
+            root._keepPlacedInView()
+        }
+    }
+    onFinderChanged: _placedItem = null
+    function _keepPlacedInView() {
+        const item = root._placedItem
+        if (!item || !root.finder || list.moving)
+            return
+        const rect = root._placedRect
+        // Rows move in the list's own layout pass: place the match against where they will be.
+        list.forceLayout()
+        const top = item.mapToItem(list.contentItem, rect.x, rect.y).y
+        const margin = 24
+        if (top >= list.contentY + margin && top + rect.height <= list.contentY + list.height - margin)
+            return
+        const lowest = list.originY
+        const highest = list.originY + Math.max(0, list.contentHeight - list.height)
+        list.contentY = Math.max(lowest, Math.min(highest, top - list.height / 3))
     }
 
     // While an answer streams, every growth is followed when the page is pinned.
@@ -59,7 +93,11 @@ Item {
 
         // Worked out here: the handler may run before the bindings above have caught up.
         onContentYChanged: root.scrolled(originY + contentHeight - contentY - height, Math.max(0, contentHeight - height))
-        onContentHeightChanged: root._rebuilt()
+        onContentHeightChanged: {
+            root._rebuilt()
+            root._keepPlacedInView()
+        }
+        onMovementStarted: root._placedItem = null
         onCountChanged: root._rebuilt()
 
         ScrollBar.vertical: ScrollBar { }
@@ -73,7 +111,6 @@ Item {
             required property bool expandedHint
             required property bool runInitiallyExpanded
 
-            readonly property int findHits: root.finder ? (root.finder.revision, root.finder.rowMatches(key)) : 0
             readonly property bool findCurrent: root.finder !== null && root.finder.currentKey === key
 
             // Opens the fold that hides the current match.
@@ -94,11 +131,11 @@ Item {
                 anchors.fill: parent
                 anchors.leftMargin: 8
                 anchors.rightMargin: 8
-                visible: row.findHits > 0
+                visible: row.findCurrent && !FindHighlights.currentDrawn
                 radius: 8
-                color: OrvaneTheme.alpha(OrvaneTheme.scheme.primary, row.findCurrent ? 0.14 : 0.06)
-                border.width: row.findCurrent ? 2 : 0
-                border.color: OrvaneTheme.scheme.primary
+                color: "transparent"
+                border.width: 2
+                border.color: OrvaneTheme.tokens.warning
             }
 
             width: ListView.view.width

@@ -6,6 +6,7 @@ import Orvane.Chat
 import Orvane.Views
 import Orvane.Keys
 import Orvane.Export
+import Orvane.Markdown
 
 // The conversation screen of the route "/chat". Everything it draws comes from the
 // chat controller's open conversation; the page itself keeps only the scroll pin,
@@ -224,6 +225,32 @@ OrvaneDesktopScaffold {
     Connections {
         target: findBar.finder
         function onCurrentChanged() { page._showMatch() }
+    }
+    // The drawn texts mark the query's words; closing the bar takes every mark away.
+    Binding {
+        target: FindHighlights
+        property: "query"
+        value: findBar.visible && page.visible ? findBar.finder.query : ""
+    }
+    Binding {
+        target: FindHighlights
+        property: "currentMessageId"
+        value: findBar.finder.currentMessageId
+    }
+    Binding {
+        target: FindHighlights
+        property: "currentOccurrence"
+        value: findBar.finder.currentOccurrence
+    }
+    Binding {
+        target: FindHighlights
+        property: "markColor"
+        value: OrvaneTheme.alpha(OrvaneTheme.tokens.warning, OrvaneTheme.dark ? 0.35 : 0.28)
+    }
+    Binding {
+        target: FindHighlights
+        property: "currentColor"
+        value: OrvaneTheme.alpha(OrvaneTheme.tokens.warning, OrvaneTheme.dark ? 0.8 : 0.7)
     }
     // Brings the current match into view; the list stops following new content.
     function _showMatch() {

@@ -1,5 +1,6 @@
 import QtQuick
 import Orvane.Theme
+import Orvane.Markdown
 
 // A dimmed fold for reasoning and verification: a header that opens and closes
 // it, the text when open, and the cancelled note.
@@ -57,6 +58,7 @@ Item {
                 onClicked: fold.toggled()
             }
             TextEdit {
+                id: body
                 objectName: "dimFoldBody"
                 visible: fold.expanded && fold.hasBody
                 x: 12
@@ -72,6 +74,11 @@ Item {
                 color: fold.dim
                 selectionColor: OrvaneTheme.alpha(OrvaneTheme.scheme.primary, 0.35)
                 selectedTextColor: color
+
+                FindMarks {
+                    objectName: "findMarks"
+                    document: body.textDocument
+                }
             }
             Text {
                 visible: fold.cancelled

@@ -16,6 +16,8 @@ Item {
     // Offers "Edit" on the user's own messages.
     property bool canEdit: false
     signal beginEdit(string messageId)
+    // Find's marks in the texts below belong to this message.
+    readonly property string findMessageId: message && message.id ? message.id : ""
 
     readonly property string role: message ? message.role : ""
     // The package's JSON text when the message is drawn as a visual, else "".

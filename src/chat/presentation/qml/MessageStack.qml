@@ -1,5 +1,6 @@
 import QtQuick
 import Orvane.Theme
+import Orvane.Markdown
 
 // The parts of a message that is neither reasoning nor verification, one under
 // the other: header, picture, text, actions and footer. The user's sit in a
@@ -171,6 +172,7 @@ Item {
     Component {
         id: plainBody
         TextEdit {
+            id: plainText
             objectName: "plainBody"
             text: stack.body
             textFormat: TextEdit.PlainText
@@ -181,6 +183,11 @@ Item {
             color: stack.foreground
             selectionColor: OrvaneTheme.alpha(stack.isUser ? OrvaneTheme.scheme.onPrimary : OrvaneTheme.scheme.primary, 0.35)
             selectedTextColor: color
+
+            FindMarks {
+                objectName: "findMarks"
+                document: plainText.textDocument
+            }
         }
     }
 }
