@@ -75,6 +75,15 @@ void FindHighlights::setCurrentColor(const QColor& color)
     schedule();
 }
 
+void FindHighlights::setCurrentTextColor(const QColor& color)
+{
+    if (_currentText == color)
+        return;
+    _currentText = color;
+    emit colorsChanged();
+    schedule();
+}
+
 void FindHighlights::attach(FindMarks* marks)
 {
     _marks.push_back(marks);
@@ -141,7 +150,7 @@ void FindHighlights::update()
         left -= n;
     }
     for (FindMarks* m : _marks)
-        m->draw(m == placed ? placedIndex : -1, _markColor, _currentColor);
+        m->draw(m == placed ? placedIndex : -1, _markColor, _currentColor, _currentText);
 
     const bool moved = placed != _currentMark || placedIndex != _currentIndex || _placeAgain;
     const bool countChanged = total != _drawnCount || (placed == nullptr) != (_currentMark == nullptr);

@@ -29,6 +29,8 @@ class FindHighlights : public QObject {
     Q_PROPERTY(int currentOccurrence READ currentOccurrence WRITE setCurrentOccurrence NOTIFY currentChanged)
     Q_PROPERTY(QColor markColor READ markColor WRITE setMarkColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor currentColor READ currentColor WRITE setCurrentColor NOTIFY colorsChanged)
+    // The current match's text colour over its stronger background; unset or transparent keeps the text's own.
+    Q_PROPERTY(QColor currentTextColor READ currentTextColor WRITE setCurrentTextColor NOTIFY colorsChanged)
     // Marks drawn now in all texts; whether the current match is among them.
     Q_PROPERTY(int drawnCount READ drawnCount NOTIFY drawn)
     Q_PROPERTY(bool currentDrawn READ currentDrawn NOTIFY drawn)
@@ -46,6 +48,8 @@ public:
     void setMarkColor(const QColor& color);
     QColor currentColor() const { return _currentColor; }
     void setCurrentColor(const QColor& color);
+    QColor currentTextColor() const { return _currentText; }
+    void setCurrentTextColor(const QColor& color);
     int drawnCount() const { return _drawnCount; }
     bool currentDrawn() const { return _currentMark != nullptr; }
 
@@ -74,6 +78,7 @@ private:
     int _occurrence = 0;
     QColor _markColor { 255, 200, 0, 90 };
     QColor _currentColor { 255, 150, 0, 200 };
+    QColor _currentText;
     std::vector<FindMarks*> _marks;
     QTimer _timer;
     int _drawnCount = 0;

@@ -65,7 +65,7 @@ void FindMarks::refresh(const QString& query)
     _ranges = doc && !query.isEmpty() ? findOccurrences(doc->toPlainText(), query) : std::vector<TextRange> {};
 }
 
-void FindMarks::draw(int current, const QColor& mark, const QColor& currentMark)
+void FindMarks::draw(int current, const QColor& mark, const QColor& currentMark, const QColor& currentText)
 {
     QTextDocument* doc = _document ? _document->textDocument() : nullptr;
     if (!doc)
@@ -74,7 +74,7 @@ void FindMarks::draw(int current, const QColor& mark, const QColor& currentMark)
     TextLayers* layers = _ranges.empty() ? doc->findChild<TextLayers*>(QString(), Qt::FindDirectChildrenOnly)
                                          : TextLayers::of(doc);
     if (layers)
-        layers->setMarks(_ranges, current, mark, currentMark);
+        layers->setMarks(_ranges, current, mark, currentMark, currentText);
     const bool changed = current != _current || int(_ranges.size()) != _drawnCount;
     _current = current;
     _drawnCount = int(_ranges.size());

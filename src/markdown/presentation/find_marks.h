@@ -37,7 +37,7 @@ public:
     const std::vector<TextRange>& ranges() const { return _ranges; }
     // Finds the query again when the text or the query changed since the last time.
     void refresh(const QString& query);
-    void draw(int current, const QColor& mark, const QColor& currentMark);
+    void draw(int current, const QColor& mark, const QColor& currentMark, const QColor& currentText);
 
 signals:
     void documentChanged();

@@ -25,15 +25,17 @@ void TextLayers::setCode(std::vector<HighlightSpan> spans, QVariantMap colors)
     rehighlight();
 }
 
-void TextLayers::setMarks(std::vector<TextRange> marks, int current, QColor mark, QColor currentMark)
+void TextLayers::setMarks(std::vector<TextRange> marks, int current, QColor mark, QColor currentMark, QColor currentText)
 {
-    if (marks == _marks && current == _current && mark == _markColor && currentMark == _currentColor)
+    if (marks == _marks && current == _current && mark == _markColor && currentMark == _currentColor
+        && currentText == _currentText)
         return;
     const bool touched = !marks.empty() || !_marks.empty();
     _marks = std::move(marks);
     _current = current;
     _markColor = mark;
     _currentColor = currentMark;
+    _currentText = currentText;
     if (touched)
         rehighlight();
 }
@@ -68,12 +70,15 @@ void TextLayers::highlightBlock(const QString& text)
             break;
         if (mark.start + mark.length <= from)
             continue;
-        const QColor background = int(i) == _current ? _currentColor : _markColor;
+        const bool isCurrent = int(i) == _current;
+        const QColor background = isCurrent ? _currentColor : _markColor;
         const int start = std::max(mark.start, from) - from;
         const int end = std::min(mark.start + mark.length, to) - from;
         for (int at = start; at < end; ++at) {
             QTextCharFormat format = this->format(at);
             format.setBackground(background);
+            if (isCurrent && _currentText.isValid() && _currentText.alpha() > 0)
+                format.setForeground(_currentText);
             setFormat(at, 1, format);
         }
     }

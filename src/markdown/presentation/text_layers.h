@@ -19,7 +19,8 @@ public:
 
     void setCode(std::vector<HighlightSpan> spans, QVariantMap colors);
     // The marks, the index of the current one (-1 for none) and their backgrounds.
-    void setMarks(std::vector<TextRange> marks, int current, QColor mark, QColor currentMark);
+    // An unset or transparent currentText keeps the current mark's own text colour.
+    void setMarks(std::vector<TextRange> marks, int current, QColor mark, QColor currentMark, QColor currentText);
     const std::vector<TextRange>& marks() const { return _marks; }
     int currentMark() const { return _current; }
 
@@ -35,4 +36,5 @@ private:
     int _current = -1;
     QColor _markColor;
     QColor _currentColor;
+    QColor _currentText;
 };

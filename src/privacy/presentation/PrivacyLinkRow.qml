@@ -15,6 +15,8 @@ ItemDelegate {
     rightPadding: 12
     topPadding: 12
     bottomPadding: 12
+    // Reached by Tab like every other row that opens a page.
+    focusPolicy: Qt.StrongFocus
     Accessible.name: label
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
@@ -23,6 +25,8 @@ ItemDelegate {
         radius: 10
         color: row.down ? OrvaneTheme.alpha(OrvaneTheme.tokens.ink, 0.08)
              : row.hovered || row.visualFocus ? OrvaneTheme.alpha(OrvaneTheme.tokens.ink, 0.04) : "transparent"
+        border.width: row.visualFocus ? 1.5 : 0
+        border.color: OrvaneTheme.tokens.accent
     }
 
     contentItem: RowLayout {

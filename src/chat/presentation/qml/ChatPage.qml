@@ -250,7 +250,13 @@ OrvaneDesktopScaffold {
     Binding {
         target: FindHighlights
         property: "currentColor"
-        value: OrvaneTheme.alpha(OrvaneTheme.tokens.warning, OrvaneTheme.dark ? 0.8 : 0.7)
+        value: OrvaneTheme.alpha(OrvaneTheme.tokens.warning, OrvaneTheme.dark ? 0.95 : 0.7)
+    }
+    Binding {
+        target: FindHighlights
+        property: "currentTextColor"
+        // Dark text on the bright mark: light text on it would lose its contrast.
+        value: OrvaneTheme.dark ? OrvaneTheme.scheme.surface : "transparent"
     }
     // Brings the current match into view; the list stops following new content.
     function _showMatch() {
