@@ -10,11 +10,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Every control that takes focus on the main screens has an accessible name: the
-// app is walked through consent, sign-in, the conversations, the shell with its
-// sidebar, a chat with an answer and find, the account hub and the administration
-// (the kernel's first account administers its tenant), and each screen's
-// accessibility tree is searched (see app_a11y_probe.cpp).
+// Every control that takes focus on the main screens has an accessible name and a
+// role that says what it is, and every dialog announces a title: the app is walked
+// through consent, sign-in, the conversations, the shell with its sidebar, a chat
+// with an answer and find, the shortcut sheet, the switcher, the export dialog, a
+// conversation's menu opened from the keyboard with its rename and delete dialogs,
+// the account hub and the administration (the kernel's first account administers
+// its tenant), and each screen's accessibility tree is searched (see
+// app_a11y_probe.cpp).
 class TestAppA11y : public QObject {
     Q_OBJECT
     KernelProcess _kernel;
@@ -28,7 +31,7 @@ private slots:
         QCOMPARE(signUpOnKernel(_kernel.url(), "a11y@example.com", "a11y-pass-1234"), 201);
     }
 
-    void everyFocusableControlHasAName()
+    void everyControlAndDialogIsAnnounced()
     {
         QProcess app;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -52,16 +55,18 @@ private slots:
             app.waitForFinished();
         }
         QVERIFY2(ended && app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0, qPrintable(output));
-        QStringList screens, unnamed;
+        QStringList screens, faults;
         for (const QString& line : output.split('\n')) {
             if (line.startsWith("[probe] screen "))
                 screens << line.mid(15).section(' ', 0, 0);
-            else if (line.startsWith("[probe] unnamed "))
-                unnamed << line.mid(16);
+            else if (line.startsWith("[probe] unnamed ") || line.startsWith("[probe] roleless ")
+                || line.startsWith("[probe] untitled "))
+                faults << line.mid(8);
         }
         qInfo().noquote() << output.split('\n').filter("[probe] screen ").join('\n');
-        QCOMPARE(screens, (QStringList { "consent", "sign-in", "conversations", "shell", "chat", "find", "account", "admin" }));
-        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join('\n')));
+        QCOMPARE(screens, (QStringList { "consent", "sign-in", "conversations", "shell", "chat", "find", "shortcuts",
+                              "switcher", "export", "menu", "rename", "delete", "account", "admin" }));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void cleanupTestCase() { QVERIFY(_kernel.stop()); }

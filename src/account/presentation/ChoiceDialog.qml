@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvane.Theme
+import Orvane.Views
 
 // A simple dialog of options: the current one carries a check mark, a tap closes
 // the dialog with that option. Closing it otherwise chooses nothing.
@@ -9,6 +10,7 @@ Popup {
     id: dialog
 
     property string title
+    DialogTitle { popup: dialog; title: dialog.title }
     // [{ value, label }]
     property var options: []
     // Bound to the controller's value: the check follows it while open.

@@ -10,6 +10,7 @@ Popup {
     id: dialog
 
     property string title
+    DialogTitle { popup: dialog; title: dialog.title }
     property real bodyWidth: 360
     property string actionLabel
     property bool actionEnabled: true

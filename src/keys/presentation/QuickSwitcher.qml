@@ -37,6 +37,7 @@ Dialog {
 
     // The title is what assistive technology announces; the sheet draws its own heading.
     title: qsTr("Go to conversation")
+    DialogTitle { popup: switcher; title: switcher.title }
     header: null
 
     onAboutToShow: {

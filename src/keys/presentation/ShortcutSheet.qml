@@ -36,6 +36,7 @@ Dialog {
 
     // The title is what assistive technology announces; the sheet draws its own heading.
     title: qsTr("Keyboard shortcuts")
+    DialogTitle { popup: sheet; title: sheet.title }
     header: null
 
     onOpened: closeButton.forceActiveFocus()

@@ -420,6 +420,10 @@
         <translation>重命名对话</translation>
     </message>
     <message>
+        <source>Conversation title</source>
+        <translation>对话标题</translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation>取消</translation>
     </message>

@@ -29,6 +29,7 @@ Popup {
     }
 
     objectName: "renameSessionDialog"
+    DialogTitle { popup: dialog; title: qsTr("Rename conversation") }
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(420, (parent ? parent.width : 420) - 48)
@@ -67,6 +68,7 @@ Popup {
         OrvaneTextField {
             id: field
             objectName: "renameSessionField"
+            field.Accessible.name: qsTr("Conversation title")
             Layout.fillWidth: true
             onAccepted: dialog.save()
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvane.Theme
+import Orvane.Views
 
 // A modal alert with a title, a message and two actions: cancel (false) and
 // confirm (true). Dismissing it otherwise (Escape, a click outside) yields undefined.
@@ -20,6 +21,7 @@ Popup {
     property var _result: undefined
     property bool _reported: false
 
+    DialogTitle { popup: dialog; title: dialog.title }
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(420, (parent ? parent.width : 420) - 48)
