@@ -21,6 +21,7 @@
 #include "auth/data/secure_token_store.h"
 #include "core/kernel_api/kernel_api_http_client.h"
 #include "desktop/application/desktop_bindings.h"
+#include "export/application/export_bindings.h"
 #include "onboarding/application/onboarding_bindings.h"
 #include "onboarding/application/onboarding_controller.h"
 #include "onboarding/data/workspace_store.h"
@@ -170,6 +171,7 @@ AuthController& registerScreenServices(std::shared_ptr<PreferencesStore> prefs, 
     ShellBindings::registerServices(prefs);
     DesktopBindings::registerServices(prefs);
     registerChatScreenServices(prefs, *s_http, *auth, serverUrl);
+    ExportBindings::registerServices(*s_http);
     registerWechatScreenStage();
     return *auth;
 }

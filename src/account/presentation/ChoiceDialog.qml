@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvane.Theme
-import Orvane.Views
 
 // A simple dialog of options: the current one carries a check mark, a tap closes
 // the dialog with that option. Closing it otherwise chooses nothing.

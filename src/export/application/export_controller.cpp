@@ -21,7 +21,8 @@ ExportController::ExportController(KernelApiHttpClient& http, LocalizationsProvi
 QUrl ExportController::suggestedFile(const QString& title) const
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    // A documents folder that was never made would fail the save: the home folder is there.
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     return QUrl::fromLocalFile(QDir(folder).filePath(exportFileName(title, ExportFormat::markdown)));
 }
@@ -65,16 +66,26 @@ QCoro::Task<void> ExportController::_run(QString sessionId, QString path, Export
 QCoro::Task<QString> ExportController::exportTo(QString sessionId, QString path, ExportFormat format)
 {
     ExportDocument document;
+    // The source is a named local: a temporary inside a co_await expression is
+    // destroyed twice by the compiler this builds with.
+    ExportSource source(_http);
+    QString fetchError;
     try {
-        document = co_await ExportSource(_http).fetch(sessionId);
+        document = co_await source.fetch(sessionId);
     } catch (const std::exception& e) {
-        co_return humanizeKernelError(e, _l10n ? _l10n() : nullptr);
+        fetchError = humanizeKernelError(e, _l10n ? _l10n() : nullptr);
     }
+    if (!fetchError.isEmpty())
+        co_return fetchError;
     // Formulas and the file are made on a worker thread with a TeX engine of its own.
-    co_return co_await QtConcurrent::run([document = std::move(document), path, format] {
+    // The work and its future are named locals for the same reason as the source.
+    auto work = [document = std::move(document), path, format] {
         ExportMath math;
         const QByteArray bytes
             = exportBytes(document, format, format == ExportFormat::html ? math.function() : ExportMathFunction());
         return writeExportFile(path, bytes);
-    });
+    };
+    QFuture<QString> written = QtConcurrent::run(std::move(work));
+    const QString error = co_await written;
+    co_return error;
 }

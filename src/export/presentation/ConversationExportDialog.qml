@@ -17,6 +17,9 @@ FileDialog {
     fileMode: FileDialog.SaveFile
     nameFilters: [qsTr("Markdown (*.md)"), qsTr("Web page (*.html)")]
     defaultSuffix: "md"
+    // The built-in dialog says "Open" even when it saves.
+    acceptLabel: qsTr("Save")
+    rejectLabel: qsTr("Cancel")
 
     function openFor(id, conversationTitle) {
         dialog.sessionId = id

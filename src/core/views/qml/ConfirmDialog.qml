@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvane.Theme
-import Orvane.Views
 
 // A modal alert with a title, a message and two actions: cancel (false) and
 // confirm (true). Dismissing it otherwise (Escape, a click outside) yields undefined.

@@ -1,4 +1,4 @@
-#include "dialog_title.h"
+#include "theme/presentation/dialog_title.h"
 
 #include <QAccessible>
 #include <QQmlContext>
