@@ -1,23 +1,39 @@
 import QtQuick
-import Orvane.Markdown
+import QtQuick.Controls
 import QtQuick.Controls.impl
+import Orvane.Markdown
 import Orvane.Theme
 
-// "Copy" / "Copied" with its icon; the same label in both languages.
-Rectangle {
+// "Copy" / "Copied" with its icon; the same label in both languages. A button that
+// Tab reaches and Space or Enter presses, like the other actions under a message.
+AbstractButton {
     id: button
 
     property bool copied: false
-    signal clicked()
 
-    implicitWidth: row.implicitWidth + 12
-    implicitHeight: row.implicitHeight + 8
-    radius: 4
-    color: area.containsMouse ? OrvaneTheme.alpha(OrvaneTheme.tokens.inkMuted, 0.12) : "transparent"
+    leftPadding: 6
+    rightPadding: 6
+    topPadding: 4
+    bottomPadding: 4
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: label.text
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
-    Row {
-        id: row
-        anchors.centerIn: parent
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+
+    background: Rectangle {
+        radius: 4
+        color: button.hovered || button.pressed ? OrvaneTheme.alpha(OrvaneTheme.tokens.inkMuted, 0.12) : "transparent"
+        border.width: button.visualFocus ? 1.5 : 0
+        border.color: OrvaneTheme.tokens.accent
+    }
+
+    contentItem: Row {
         spacing: 4
 
         IconImage {
@@ -29,19 +45,12 @@ Rectangle {
             color: OrvaneTheme.tokens.inkMuted
         }
         OrvaneText {
+            id: label
             anchors.verticalCenter: parent.verticalCenter
             text: button.copied ? "Copied" : "Copy"
             textStyle: "labelSmall"
             color: OrvaneTheme.tokens.inkMuted
             font.letterSpacing: 0.3
         }
-    }
-
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.clicked()
     }
 }

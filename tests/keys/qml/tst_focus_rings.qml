@@ -7,6 +7,7 @@ import Orvane.Sessions
 import Orvane.Account
 import Orvane.Privacy
 import Orvane.Auth
+import Orvane.Markdown
 
 // Keyboard focus shows: each of the app's own control types, given focus by Tab,
 // draws something (a ring, a border, a tint) that it does not draw without focus.
@@ -31,6 +32,7 @@ Item {
     Component { id: preferenceToggle; PreferenceToggle { label: "Send with Enter"; width: 360 } }
     Component { id: ctaButton; LoginCtaButton { label: "Sign in"; width: 240 } }
     Component { id: textField; OrvaneTextField { placeholderText: "Find"; width: 240 } }
+    Component { id: codeCopy; MarkdownCopyButton { } }
 
     // Takes focus first, so that the control gets it by Tab afterwards.
     TextInput {
@@ -59,12 +61,17 @@ Item {
                 { tag: "PreferenceToggle", component: preferenceToggle },
                 { tag: "LoginCtaButton", component: ctaButton },
                 { tag: "OrvaneTextField", component: textField },
+                // Used only inside the chat module's views: made from its file.
+                { tag: "MessageActionButton", component: Qt.createComponent("qrc:/Orvane/Chat/MessageActionButton.qml"),
+                  properties: { iconName: "edit", label: "Edit" } },
+                { tag: "MarkdownCopyButton", component: codeCopy },
             ]
         }
         function test_tabFocusIsDrawn(data) {
             // Away from the pointer: hovering draws too.
             mouseMove(root, root.width - 1, root.height - 1)
-            const control = createTemporaryObject(data.component, root, { x: 8, y: 8 })
+            verify(data.component.status === Component.Ready, data.component.errorString())
+            const control = createTemporaryObject(data.component, root, Object.assign({ x: 8, y: 8 }, data.properties || {}))
             verify(control)
             before.forceActiveFocus()
             // Settled first (icons load on their own): the only change left is focus.

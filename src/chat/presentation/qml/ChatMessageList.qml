@@ -41,22 +41,24 @@ Item {
 
     // A long message: its row in view is not enough, the match itself has to be. The
     // rows above may still settle (a table measures its columns, a formula arrives), so
-    // the match is kept in view until the list is moved by hand.
+    // the match is kept in view for a moment, or until the list is moved by hand.
     property Item _placedItem: null
     property rect _placedRect
+    property double _placedAt: 0
     Connections {
         target: FindHighlights
         enabled: root.finder !== null
         function onCurrentPlaced(item, rect) {
             root._placedItem = item
             root._placedRect = rect
+            root._placedAt = Date.now()
             root._keepPlacedInView()
         }
     }
     onFinderChanged: _placedItem = null
     function _keepPlacedInView() {
         const item = root._placedItem
-        if (!item || !root.finder || list.moving)
+        if (!item || !root.finder || list.moving || Date.now() - root._placedAt > 1500)
             return
         const rect = root._placedRect
         // Rows move in the list's own layout pass: place the match against where they will be.

@@ -21,6 +21,9 @@ AbstractButton {
         radius: 4
         color: action.hovered || action.pressed
             ? OrvaneTheme.alpha(action.color, action.pressed ? 0.14 : 0.08) : "transparent"
+        // Keyboard focus shows as a ring in the action's own colour.
+        border.width: action.visualFocus ? 1.5 : 0
+        border.color: action.color
     }
     contentItem: Row {
         spacing: 4
