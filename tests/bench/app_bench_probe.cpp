@@ -175,8 +175,16 @@ std::vector<Step> openSteps(QQuickWindow* w)
             if (!list)
                 return false;
             const int expected = qEnvironmentVariableIntValue("ORVANE_PROBE_EXPECT");
+            static QElapsedTimer lastSaid;
+            if (!lastSaid.isValid() || lastSaid.elapsed() > 5000) {
+                lastSaid.start();
+                say(QStringLiteral("%1 of %2 messages loaded").arg(messageCount()).arg(expected));
+            }
             if (messageCount() < expected || chat().isLoadingOlder()) {
-                list->setProperty("contentY", list->property("originY"));
+                // A move, however small, is what asks for the next page.
+                const double top = list->property("originY").toDouble();
+                const bool atTop = list->property("contentY").toDouble() <= top + 0.5;
+                list->setProperty("contentY", atTop ? top + 40 : top);
                 return false;
             }
             return true;

@@ -63,7 +63,6 @@ bool seedConversation(const QString& dataDir, int messages)
         const qint64 start = QDateTime::currentMSecsSinceEpoch() - qint64(messages) * 60'000;
         conversations.create(id, who->id, who->tenantId, {}, start);
         const QString showcase = scenario_texts::markdownShowcase();
-        Database::Transaction transaction(db);
         for (int i = 0; i < messages; ++i) {
             const qint64 at = start + qint64(i) * 60'000;
             if (i % 2 == 0) {
@@ -78,7 +77,6 @@ bool seedConversation(const QString& dataDir, int messages)
                                  "- the **first** retry waits %1 ms\n- later ones wait longer\n").arg(i);
             conversations.append(id, QStringLiteral("assistant"), Json { { "role", "assistant" }, { "content", toStd(answer) } }, at);
         }
-        transaction.commit();
         conversations.setTitle(id, QStringLiteral("Long conversation"));
         return true;
     } catch (const std::exception& e) {
@@ -150,8 +148,10 @@ void memoryFigure(const QString& name, double privateKb, double pssKb, double bu
 
 int openConversation(KernelProcess& kernel, int messages)
 {
-    if (!seedConversation(kernel.dataDir(), messages)) {
-        std::fprintf(stderr, "could not seed the conversation\n");
+    // The store is written while the kernel is down, so that nothing else holds it.
+    kernel.stop();
+    if (!seedConversation(kernel.dataDir(), messages) || !kernel.restart()) {
+        std::fprintf(stderr, "could not seed the conversation: %s\n", qPrintable(kernel.error()));
         return 1;
     }
     const auto v = runProbe(kernel.url(), { { "ORVANE_PROBE_MODE", "open" }, { "ORVANE_PROBE_EXPECT", QString::number(messages) } });
