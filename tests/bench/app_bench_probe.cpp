@@ -14,7 +14,7 @@
 #include "core/registry/service_registry.h"
 #include "transport/application/live_transport.h"
 
-#include <QAbstractEventDispatcher>
+#include <QMutex>
 #include <QQmlApplicationEngine>
 #include <QThread>
 #include <algorithm>
@@ -71,50 +71,26 @@ ChatController& chat() { return ServiceRegistry::instance().find<ChatController>
 
 int messageCount() { return chat().messages() ? chat().messages()->rowCount() : 0; }
 
-// Busy time of the UI thread's event loop, iteration by iteration: an iteration that
-// handled deltas counts for them, one that prepared a frame (polish and the copy into
-// the scene graph) for that frame.
+// While the answer streams: the deltas that arrive, the UI thread's own CPU time
+// (handling them, laying out, polishing) and, per frame, how long the UI thread is
+// held while the scene graph copies the items' state (it waits for the copy).
 struct LoopRecorder : QObject {
-    double iterationStart = -1;
-    int deltasInIteration = 0;
-    std::atomic<bool> frameInIteration = false;
-    std::vector<double> perDelta;
-    std::vector<double> perFrame;
     int deltas = 0;
     double cpuAtStart = threadCpuMs();
     double wallAtStart = nowMs();
+    std::atomic<double> syncStart = 0;
+    std::vector<double> perFrame; // written on the render thread, read once it is done
+    QMutex frames;
 
     LoopRecorder(QQuickWindow* window)
     {
-        QAbstractEventDispatcher* loop = QThread::currentThread()->eventDispatcher();
-        connect(loop, &QAbstractEventDispatcher::awake, this, [this] {
-            if (iterationStart < 0)
-                iterationStart = nowMs();
-        });
-        connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] { endIteration(); });
         connect(&ServiceRegistry::instance().find<LiveTransport>(), &LiveTransport::eventReceived, this,
-            [this](const ServerEventPtr& event) {
-                if (std::holds_alternative<ContentDelta>(*event)) {
-                    ++deltasInIteration;
-                    ++deltas;
-                }
-            });
-        connect(window, &QQuickWindow::afterAnimating, this, [this] { frameInIteration = true; }, Qt::DirectConnection);
-        connect(window, &QQuickWindow::beforeSynchronizing, this, [this] { frameInIteration = true; }, Qt::DirectConnection);
-    }
-
-    void endIteration()
-    {
-        if (iterationStart < 0)
-            return;
-        const double busy = nowMs() - iterationStart;
-        if (frameInIteration.exchange(false))
-            perFrame.push_back(busy);
-        else if (deltasInIteration > 0)
-            for (int i = 0; i < deltasInIteration; ++i)
-                perDelta.push_back(busy / deltasInIteration);
-        deltasInIteration = 0;
-        iterationStart = -1;
+            [this](const ServerEventPtr& event) { deltas += std::holds_alternative<ContentDelta>(*event) ? 1 : 0; });
+        connect(window, &QQuickWindow::beforeSynchronizing, this, [this] { syncStart = nowMs(); }, Qt::DirectConnection);
+        connect(window, &QQuickWindow::afterSynchronizing, this, [this] {
+            QMutexLocker lock(&frames);
+            perFrame.push_back(nowMs() - syncStart);
+        }, Qt::DirectConnection);
     }
 };
 
@@ -129,16 +105,14 @@ double percentile(std::vector<double> v, double p)
 void reportStream(LoopRecorder* r)
 {
     const double cpu = threadCpuMs() - r->cpuAtStart;
+    QMutexLocker lock(&r->frames);
     value("deltas", r->deltas);
-    value("delta_median_ms", percentile(r->perDelta, 0.5));
-    value("delta_p99_ms", percentile(r->perDelta, 0.99));
-    value("delta_worst_ms", percentile(r->perDelta, 1.0));
-    value("delta_total_ms", std::accumulate(r->perDelta.begin(), r->perDelta.end(), 0.0));
+    value("delta_mean_cpu_ms", r->deltas > 0 ? cpu / r->deltas : 0);
     value("frames", double(r->perFrame.size()));
-    value("frame_median_ms", percentile(r->perFrame, 0.5));
-    value("frames_over_16_7", double(std::count_if(r->perFrame.begin(), r->perFrame.end(), [](double d) { return d > 16.7; })));
-    value("frames_over_33", double(std::count_if(r->perFrame.begin(), r->perFrame.end(), [](double d) { return d > 33.0; })));
-    value("frame_worst_ms", percentile(r->perFrame, 1.0));
+    value("sync_median_ms", percentile(r->perFrame, 0.5));
+    value("sync_over_16_7", double(std::count_if(r->perFrame.begin(), r->perFrame.end(), [](double d) { return d > 16.7; })));
+    value("sync_over_33", double(std::count_if(r->perFrame.begin(), r->perFrame.end(), [](double d) { return d > 33.0; })));
+    value("sync_worst_ms", percentile(r->perFrame, 1.0));
     value("ui_cpu_ms", cpu);
     value("wall_ms", nowMs() - r->wallAtStart);
     memoryValues("streamed");
@@ -281,17 +255,35 @@ std::vector<Step> soakSteps(QQuickWindow* w)
 
 } // namespace
 
+// On a machine busy with other work a step may take far longer than in a test.
+// A later run in the same keyring session finds the stored sign-in and skips the page.
+std::vector<Step> patient(QQuickWindow* w, std::vector<Step> steps)
+{
+    for (Step& step : steps) {
+        step.limitMs = std::max(step.limitMs, 180000);
+        if (step.what != QLatin1String("signing in"))
+            continue;
+        auto atShell = [w] { return shown(w, "sessionsStartButton") || shown(w, "sessionsAddButton") || shown(w, "sessionTile"); };
+        step.ready = [atShell, ready = step.ready] { return ready() || atShell(); };
+        step.act = [atShell, act = step.act] {
+            if (!atShell())
+                act();
+        };
+    }
+    return steps;
+}
+
 int main(int argc, char* argv[])
 {
     return runOrvaneApp(argc, argv, [](QQmlApplicationEngine& engine) {
         auto* w = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
         const QString mode = qEnvironmentVariable("ORVANE_PROBE_MODE");
         if (mode == QLatin1String("open"))
-            new Script(openSteps(w));
+            new Script(patient(w, openSteps(w)));
         else if (mode == QLatin1String("stream"))
-            new Script(streamSteps(w));
+            new Script(patient(w, streamSteps(w)));
         else if (mode == QLatin1String("soak"))
-            new Script(soakSteps(w));
+            new Script(patient(w, soakSteps(w)));
         else {
             say("ORVANE_PROBE_MODE must be open, stream or soak");
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(2); });

@@ -12,6 +12,7 @@ import Orvane.WeChat
 // load its views.
 FocusScope {
     id: root
+    focus: true
 
     signal routeRequested(string name, var args)
     // A page of the app's own module, by file name, pushed over everything.
