@@ -14,7 +14,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <cstdio>
 #include <unistd.h>
 
@@ -121,7 +120,6 @@ int main(int argc, char* argv[])
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     webViewEnvironment::_initWindowsWebViewEnvironment();
     if (!webViewEnvironment::shared()) {
