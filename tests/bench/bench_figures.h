@@ -22,7 +22,11 @@ inline void figure(const QString& name, const QString& value, const QString& bud
 inline QString mb(double kb) { return QString::number(kb / 1024.0, 'f', 1) + QStringLiteral(" MB"); }
 
 struct Memory {
-    qint64 privateKb = 0; // pages only this process maps: what it alone costs
+    // Pages only this process maps and has written: what it alone costs. Clean file
+    // pages that happen to be mapped by no other process are left out: they come and
+    // go with whatever else runs (a second Qt process halves them) and the kernel
+    // can drop them at any time.
+    qint64 privateKb = 0;
     qint64 pssKb = 0; // its share of every page it maps
 };
 
@@ -35,7 +39,7 @@ inline Memory memoryOf(const QString& pid = QStringLiteral("self"))
         return m;
     for (const QByteArray& line : file.readAll().split('\n')) {
         const qint64 kb = line.split(':').value(1).trimmed().split(' ').value(0).toLongLong();
-        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+        if (line.startsWith("Private_Dirty:"))
             m.privateKb += kb;
         else if (line.startsWith("Pss:"))
             m.pssKb += kb;
