@@ -82,6 +82,21 @@ Display with brackets:
 That is the whole tour.)md");
 }
 
+namespace {
+
+// Cut to the requested size without splitting a character.
+QString cutToBytes(const QString& text, qsizetype target)
+{
+    QByteArray utf8 = text.toUtf8().left(target);
+    while (!utf8.isEmpty() && (static_cast<unsigned char>(utf8.back()) & 0xC0) == 0x80)
+        utf8.chop(1);
+    if (!utf8.isEmpty() && static_cast<unsigned char>(utf8.back()) >= 0xC0)
+        utf8.chop(1);
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
 QString longAnswer(int kilobytes)
 {
     const QString paragraph = QStringLiteral(
@@ -103,13 +118,25 @@ QString longAnswer(int kilobytes)
         if (section % 16 == 0)
             add(QStringLiteral("- item %1\n- item %2\n\n").arg(section).arg(section + 1));
     }
-    // Cut to the requested size without splitting a character.
-    QByteArray utf8 = out.toUtf8().left(target);
-    while (!utf8.isEmpty() && (static_cast<unsigned char>(utf8.back()) & 0xC0) == 0x80)
-        utf8.chop(1);
-    if (!utf8.isEmpty() && static_cast<unsigned char>(utf8.back()) >= 0xC0)
-        utf8.chop(1);
-    return QString::fromUtf8(utf8);
+    return cutToBytes(out, target);
+}
+
+QString mixedLongAnswer(int kilobytes)
+{
+    // What a technical answer holds: prose with inline maths, a display formula,
+    // a table and a code block, section after section.
+    const QString section = QStringLiteral(
+        "## Section %1\n\n"
+        "The estimate for run %1 follows from the variance $\\sigma_{%1}^2 = \\frac{1}{n}\\sum_i (x_i - \\bar{x})^2$ "
+        "and stays within **bounds** once `retries` is set.\n\n"
+        "$$\n\\int_0^{%1} e^{-t^2}\\,dt \\approx \\frac{\\sqrt{\\pi}}{2}\n$$\n\n"
+        "| run | mean | spread |\n|---|---:|---:|\n| %1 | 4.2 | 0.3 |\n| %1b | 3.9 | 0.4 |\n\n"
+        "```python\ndef mean(values):\n    return sum(values) / len(values)  # run %1\n```\n\n");
+    const qsizetype target = qsizetype(kilobytes) * 1024;
+    QString out = QStringLiteral("# A long answer\n\n");
+    for (int n = 1; out.size() < target; ++n)
+        out += section.arg(n);
+    return cutToBytes(out, target);
 }
 
 QString keywordList()

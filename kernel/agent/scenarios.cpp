@@ -300,10 +300,10 @@ QCoro::Task<void> remind(AgentRun& run, int seconds, const QString& what)
     co_await run.say(reply);
 }
 
-QCoro::Task<void> longOne(AgentRun& run, int kilobytes)
+QCoro::Task<void> longOne(AgentRun& run, int kilobytes, bool mixed)
 {
     co_await run.think(text("Writing a long answer of %1 KB.").arg(kilobytes));
-    co_await run.say(scenario_texts::longAnswer(kilobytes));
+    co_await run.say(mixed ? scenario_texts::mixedLongAnswer(kilobytes) : scenario_texts::longAnswer(kilobytes));
 }
 
 } // namespace
@@ -349,7 +349,7 @@ QCoro::Task<void> runScenario(AgentRun& run)
         co_await remind(run, number(10, 0, 86400), what);
     }
     else if (keyword == QLatin1String("#long"))
-        co_await longOne(run, number(32, 1, 8192));
+        co_await longOne(run, number(32, 1, 8192), words.value(2).toLower() == QLatin1String("mixed"));
     else if (ModelEndpoint* model = run.model())
         co_await modelAnswer(run, *model);
     else

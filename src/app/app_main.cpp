@@ -33,7 +33,6 @@
 #include <cstdio>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 namespace {
 
@@ -95,8 +94,9 @@ int runOrvaneApp(int argc, char* argv[], const std::function<void(QQmlApplicatio
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // Before the first JS engine of the process: formulas nest deeply.
     TexScriptEngine::raiseScriptCallDepth();
+    // What the web engine needs before the application exists. The engine itself is
+    // not linked: its QML module loads it with the first web view.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Orvane"));
     QGuiApplication::setApplicationName(QStringLiteral("orvane"));

@@ -12,7 +12,6 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 // The policy viewer against a kernel on TLS whose certificate only an authority
 // given with --ca-cert vouches for: the page shows exactly when that authority
@@ -105,7 +104,6 @@ int main(int argc, char* argv[])
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     TestPolicyWebTrust test;
     return QTest::qExec(&test, argc, argv);

@@ -1,10 +1,13 @@
-// Time from starting the app to the first drawn frame of the sign-in page.
-// Starts build/bin/orvane several times under the current display (run it under
-// xvfb-run), each with a fresh home folder where the privacy terms are already
-// accepted, and prints the figures. No assertion: a figure for people to compare.
+// Time from starting the app to the first drawn frame of the sign-in page, and the
+// memory of that page, each against a bare Material window (bare_window) started the
+// same way in turns with it, so that a busy machine slows both alike. Starts
+// build/bin/orvane several times under the current display (run it under xvfb-run),
+// each with a fresh home folder where the privacy terms are already accepted, and
+// prints the figures. No assertion: a figure for people to compare.
 //
 //   xvfb-run -a bench_startup [RUNS]
 
+#include "bench_figures.h"
 #include "core/prefs/preferences_store.h"
 #include "privacy/data/consent_store.h"
 
@@ -23,6 +26,7 @@ namespace {
 struct Run {
     qint64 wallMs = -1; // process start to the marker line, seen from outside
     qint64 appMs = -1; // main() to the frame, as the app measured it
+    bench::Memory memory; // once the page has settled
 };
 
 // A loopback port where nothing listens: the app starts signed out without waiting on a server.
@@ -67,6 +71,9 @@ Run runOnce(const QString& app)
         if (match.hasMatch()) {
             run.wallMs = clock.elapsed();
             run.appMs = match.captured(1).toLongLong();
+            // Fonts, the cursor's blink and late bindings settle within a second.
+            process.waitForFinished(1500);
+            run.memory = bench::memoryOf(QString::number(process.processId()));
             break;
         }
     }
@@ -91,20 +98,44 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    const QString binary = QCoreApplication::applicationDirPath() + QStringLiteral("/orvane");
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString binaries[2] = { dir + QStringLiteral("/orvane"), dir + QStringLiteral("/bare_window") };
+    const char* names[2] = { "app", "bare window" };
 
-    std::vector<qint64> wall;
-    std::vector<qint64> inApp;
+    std::vector<qint64> wall[2], inApp[2], privateKb[2], pssKb[2];
     for (int i = 0; i < runs; ++i) {
-        const Run run = runOnce(binary);
-        std::printf("run %d: process start to sign-in frame %lld ms (in-app %lld ms)\n", i + 1,
-            static_cast<long long>(run.wallMs), static_cast<long long>(run.appMs));
-        if (run.wallMs >= 0) {
-            wall.push_back(run.wallMs);
-            inApp.push_back(run.appMs);
+        for (int which = 0; which < 2; ++which) {
+            const Run run = runOnce(binaries[which]);
+            std::printf("run %d, %s: process start to sign-in frame %lld ms (in-app %lld ms), private %.1f MB, PSS %.1f MB\n",
+                i + 1, names[which], static_cast<long long>(run.wallMs), static_cast<long long>(run.appMs),
+                run.memory.privateKb / 1024.0, run.memory.pssKb / 1024.0);
+            if (run.wallMs < 0)
+                continue;
+            wall[which].push_back(run.wallMs);
+            inApp[which].push_back(run.appMs);
+            privateKb[which].push_back(run.memory.privateKb);
+            pssKb[which].push_back(run.memory.pssKb);
         }
     }
-    std::printf("median of %zu runs: %lld ms from process start, %lld ms from main()\n", wall.size(),
-        static_cast<long long>(median(wall)), static_cast<long long>(median(inApp)));
+    for (int which = 0; which < 2; ++which)
+        std::printf("%s, median of %zu runs: %lld ms from process start, %lld ms from main()\n", names[which],
+            wall[which].size(), static_cast<long long>(median(wall[which])), static_cast<long long>(median(inApp[which])));
+    if (wall[0].empty() || wall[1].empty())
+        return 1;
+
+    const double ratio = double(median(wall[0])) / double(median(wall[1]));
+    bench::figure(QStringLiteral("1 start-up to the sign-in frame / bare window"),
+        QStringLiteral("%1 ms / %2 ms = %3").arg(median(wall[0])).arg(median(wall[1])).arg(ratio, 0, 'f', 2),
+        QStringLiteral("<= 1.30"), ratio <= 1.3);
+    const qint64 overPrivate = median(privateKb[0]) - median(privateKb[1]);
+    bench::figure(QStringLiteral("2 sign-in page private memory - bare window"),
+        QStringLiteral("%1 - %2 = %3").arg(bench::mb(median(privateKb[0])), bench::mb(median(privateKb[1])), bench::mb(overPrivate)),
+        QStringLiteral("<= 30 MB"), overPrivate <= 30 * 1024);
+    bench::figure(QStringLiteral("2 sign-in page PSS - bare window"),
+        QStringLiteral("%1 - %2 = %3").arg(bench::mb(median(pssKb[0])), bench::mb(median(pssKb[1])),
+            bench::mb(median(pssKb[0]) - median(pssKb[1]))));
+    // For the figures measured inside the app (the shell, a long conversation).
+    std::printf("@value bare_private_kb %lld\n@value bare_pss_kb %lld\n", static_cast<long long>(median(privateKb[1])),
+        static_cast<long long>(median(pssKb[1])));
     return 0;
 }

@@ -2,6 +2,7 @@
 // once, top to bottom: the app's own process and the web engine's helpers, before,
 // at the peak and at the end. Prints figures; never fails on them. Run under a
 // display: xvfb-run -a build/bin/bench_visual_memory
+#include "bench_figures.h"
 #include "core/webview/web_view_environment.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <cstdio>
 #include <unistd.h>
 
@@ -27,15 +27,7 @@ struct Memory {
 
 qint64 privateKbOf(const QString& pid)
 {
-    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    qint64 kb = 0;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
-            kb += line.split(':').value(1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return kb;
+    return bench::memoryOf(pid).privateKb;
 }
 
 QString parentOf(const QString& pid)
@@ -121,7 +113,6 @@ int main(int argc, char* argv[])
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     webViewEnvironment::_initWindowsWebViewEnvironment();
     if (!webViewEnvironment::shared()) {

@@ -18,7 +18,7 @@ deb=${debs[0]}
 dpkg-deb -c "$deb" | awk '{print $6}' >"$tmp/files"
 for f in usr/bin/orvane usr/bin/orvane-cli usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/icons/hicolor/16x16/apps/$id.png \
-         usr/share/icons/hicolor/512x512/apps/$id.png; do
+         usr/share/icons/hicolor/512x512/apps/$id.png usr/lib/orvane/liborvane_webengine_glue.so; do
   grep -qx "\./$f" "$tmp/files" || fail "not in the package: $f"
 done
 if grep -v '^\./$' "$tmp/files" | grep -v '^\./usr/' >"$tmp/outside"; then
@@ -33,7 +33,7 @@ names=$(sed 's/ .*//' "$tmp/depends")
 has() { grep -qxF "$1" <<<"$names"; }
 # Computed from the binaries: versioned library packages that nobody listed by hand.
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6qml6 libqt6quick6 libqt6dbus6 libqt6network6 \
-           libqt6webenginequick6 libqt6keychain1; do
+           libqt6webenginecore6 libqt6keychain1; do
   has "$lib" || fail "no $lib in Depends"
   grep -q "^$lib (>= " "$tmp/depends" || fail "$lib without a version: not from shlibdeps"
 done

@@ -30,4 +30,11 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tmp/usr/bin/orv
 [[ $version =~ ^Orvane\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version said: $version"
 grep -q "release version=\"${version#Orvane }\"" "$tmp/usr/share/metainfo/$id.metainfo.xml" \
   || fail "the metainfo has no release for $version"
+# The web engine is loaded with the first web view, not at start: the app does not
+# link it, and the one library that does is installed where the app looks for it.
+if readelf -d "$tmp/usr/bin/orvane" | grep NEEDED | grep -i webengine; then
+  fail "orvane links the web engine"
+fi
+glue_dir=$(cat "$build/webengine_glue_dir.txt")
+[ -f "$tmp/usr/bin/$glue_dir/liborvane_webengine_glue.so" ] || fail "the web engine glue is not in bin/$glue_dir"
 echo "install tree ok: $version"

@@ -62,6 +62,16 @@ private slots:
         model.setText(QString());
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(empty.count(), 2);
+        // White space alone draws nothing, and trailing blank lines between streamed
+        // pieces neither add a row nor count as a change.
+        model.setText(QStringLiteral(" \n\t\n"));
+        QCOMPARE(model.rowCount(), 0);
+        model.setText(QStringLiteral("a\n\nb"));
+        QSignalSpy changed(&model, &MarkdownBlocksModel::textChanged);
+        model.setText(QStringLiteral("a\n\nb\n\n  \n"));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.text(), QStringLiteral("a\n\nb"));
     }
 
     void restylingRewritesTheRows()

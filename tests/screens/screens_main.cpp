@@ -21,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -97,7 +96,6 @@ int main(int argc, char* argv[])
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // The visuals in answers are web views: the engine must be set up before the app.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     webViewEnvironment::_initWindowsWebViewEnvironment();
     QGuiApplication::setApplicationName(QStringLiteral("orvane-screens"));

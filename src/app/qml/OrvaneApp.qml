@@ -5,16 +5,11 @@ import QtQuick.Layouts
 import Orvane.Theme
 import Orvane.Views
 import Orvane.Shell
-import Orvane.Updates
 import Orvane.Services
 import Orvane.Privacy
 import Orvane.Auth
 import Orvane.Onboarding
-import Orvane.Sessions
 import Orvane.Chat
-import Orvane.Account
-import Orvane.Admin
-import Orvane.WeChat
 import Orvane.Desktop
 import Orvane.Keys
 
@@ -48,8 +43,8 @@ ApplicationWindow {
 
     // Named routes, kept as the app names them.
     readonly property var routes: ({
-        "/chat": routeChat,
-        "/admin": routeAdmin
+        "/chat": "ChatRoute.qml",
+        "/admin": "AdminRoute.qml"
     })
 
     function pushNamed(name, args) {
@@ -58,7 +53,7 @@ ApplicationWindow {
             console.warn("[orvane] unknown route", name)
             return
         }
-        router.push(page, args || {})
+        router.push(Qt.resolvedUrl(page), args || {})
     }
 
     // Opens a conversation (a new one for "") straight above the shell, from anywhere
@@ -102,7 +97,7 @@ ApplicationWindow {
         ConsentGate {
             objectName: "consentGate"
             focus: true
-            onPolicyRequested: (target) => router.push(policyPage, { target: target })
+            onPolicyRequested: (target) => router.push(Qt.resolvedUrl("PolicyRoute.qml"), { target: target })
             content: Component {
                 SignedInGate {
                     focus: true
@@ -122,130 +117,48 @@ ApplicationWindow {
         }
     }
 
+    // Everything past the sign-in page is loaded by URL when first shown, so that
+    // start-up loads only the views of the sign-in page.
     Component {
         id: signedIn
-        FocusScope {
-            ColumnLayout {
-                anchors.fill: parent
-                spacing: 0
-                UpdateBanner {
-                    Layout.fillWidth: true
-                }
-                ShellPage {
-                    id: shellPage
-                    objectName: "shellPage"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    focus: true
-                    role: AuthController.role.length > 0 ? AuthController.role : "user"
-                    onOpenRoute: (name, args) => app.pushNamed(name, args)
-                    conversationsContent: Component {
-                        SessionsListContent {
-                            onOpenRoute: (name, args) => shellPage.openRoute(name, args)
-                        }
-                    }
-                    accountContent: Component {
-                        AccountHubPage {
-                            onProfileRequested: router.push(profilePage)
-                            onPasswordRequested: router.push(passwordChangePage)
-                            onUsageRequested: router.push(usagePage)
-                            onPrivacyRequested: router.push(privacyHubPage)
-                            onSignOutRequested: AuthController.requestLogout()
-                        }
-                    }
-                    wechatContent: Component {
-                        WeChatConnectScreen { }
-                    }
-                    onLogoutRequested: AuthController.requestLogout()
+        Loader {
+            id: shell
+            objectName: "signedInLoader"
+            focus: true
+            source: Qt.resolvedUrl("SignedInShell.qml")
+            Connections {
+                target: shell.item
+                function onRouteRequested(name, args) { app.pushNamed(name, args) }
+                function onPageRequested(file) { router.push(Qt.resolvedUrl(file)) }
+            }
+        }
+    }
+
+    // The shortcuts, their sheet and the switcher come after the first frame: none
+    // of them is needed to draw the first page.
+    Loader {
+        id: keysLoader
+        active: false
+        sourceComponent: Component {
+            AppKeys {
+                objectName: "appKeys"
+                signedIn: AuthController.signedIn
+                activeSessionId: router.currentItem && router.currentItem.objectName === "chatPage"
+                                 ? (ChatController.activeSessionId || "") : ""
+                onOpenConversation: (id) => app.openConversation(id)
+                onNewConversation: app.openConversation("")
+                onAccountHubRequested: {
+                    router.pop(null)
+                    ShellController.selectIndex(1)
                 }
             }
         }
     }
 
-    Component {
-        id: policyPage
-        PolicyViewerPage {
-            privacyUrl: AppConfig.privacyUrl
-            termsUrl: AppConfig.termsUrl
-            onBack: router.pop()
-            Keys.onEscapePressed: router.pop()
-        }
-    }
-
-    // Pushed by the account hub's privacy card.
-    Component {
-        id: privacyHubPage
-        PrivacyHubPage {
-            onBack: router.pop()
-            onPolicyRequested: (target) => router.push(policyPage, { target: target })
-            onPersonalInfoRequested: router.push(personalInfoPage)
-            onSdkListRequested: router.push(sdkListPage)
-        }
-    }
-
-    Component {
-        id: personalInfoPage
-        PersonalInfoListPage { onBack: router.pop() }
-    }
-
-    Component {
-        id: sdkListPage
-        ThirdPartySdkListPage { onBack: router.pop() }
-    }
-
-    Component {
-        id: routeChat
-        ChatPage {
-            objectName: "chatPage"
-            onBack: router.pop()
-            // The revision makes the title follow renames and loads of the list.
-            sessionTitle: SessionsController.revision >= 0
-                ? SessionsController.resolveTitle(qsTr("New conversation"), ChatController.activeSessionId || "",
-                                                  qsTr("WeChat Channel"))
-                : ""
-        }
-    }
-
-    Component {
-        id: profilePage
-        ProfilePage {
-            onBack: router.pop()
-        }
-    }
-
-    Component {
-        id: passwordChangePage
-        PasswordChangePage {
-            onBack: router.pop()
-        }
-    }
-
-    Component {
-        id: usagePage
-        UsagePage {
-            onBack: router.pop()
-        }
-    }
-
-    Component {
-        id: routeAdmin
-        AdminPage {
-            ownIdentityId: AuthController.identityId
-            onBack: router.pop()
-        }
-    }
-
-    AppKeys {
-        objectName: "appKeys"
-        signedIn: AuthController.signedIn
-        activeSessionId: router.currentItem && router.currentItem.objectName === "chatPage"
-                         ? (ChatController.activeSessionId || "") : ""
-        onOpenConversation: (id) => app.openConversation(id)
-        onNewConversation: app.openConversation("")
-        onAccountHubRequested: {
-            router.pop(null)
-            ShellController.selectIndex(1)
-        }
+    Connections {
+        target: app
+        enabled: !keysLoader.active
+        function onFrameSwapped() { keysLoader.active = true }
     }
 
     PermissionConsentHost { anchors.fill: parent }

@@ -2,8 +2,32 @@
 
 #include "core/kernel_api/tls_trust.h"
 #include "core/logging/debug_print.h"
+#include "core/webview/certificate_chain_glue.h"
 #include "core/webview/extra_ca_check.h"
 #include "core/webview/web_view_environment.h"
+
+#include <QMetaMethod>
+#include <QMetaProperty>
+
+namespace {
+
+// The error is a gadget of the web engine: its properties and its accept / reject
+// methods are reached through its meta-object, its chain through the glue library.
+QVariant gadgetProperty(const QVariant& error, const char* name)
+{
+    const QMetaObject* meta = error.metaType().metaObject();
+    const int index = meta ? meta->indexOfProperty(name) : -1;
+    return index < 0 ? QVariant() : meta->property(index).readOnGadget(error.constData());
+}
+
+bool settle(QVariant& error, bool accept)
+{
+    const QMetaObject* meta = error.metaType().metaObject();
+    const int index = meta ? meta->indexOfMethod(accept ? "acceptCertificate()" : "rejectCertificate()") : -1;
+    return index >= 0 && meta->method(index).invokeOnGadget(error.data());
+}
+
+}
 
 bool WebViews::available() const
 {
@@ -15,18 +39,29 @@ bool WebViews::blockedAsRoot() const
     return webViewEnvironment::blockedAsRoot();
 }
 
-bool WebViews::answerCertificateError(QWebEngineCertificateError error) const
+bool WebViews::answerCertificateError(QVariant error) const
 {
-    const CertificateErrorFacts facts { int(error.type()), error.isOverridable(), error.url(), error.certificateChain() };
+    if (qstrcmp(error.metaType().name(), "QWebEngineCertificateError") != 0) {
+        debugPrint(QStringLiteral("[webview] not a certificate error: %1")
+                       .arg(QString::fromLatin1(error.metaType().name())));
+        return false;
+    }
+    CertificateErrorFacts facts;
+    facts.type = gadgetProperty(error, "type").toInt();
+    facts.overridable = gadgetProperty(error, "overridable").toBool();
+    facts.url = gadgetProperty(error, "url").toUrl();
     QString why;
-    if (shouldAcceptCertificateError(facts, extraTrustedCas(), &why)) {
+    const certificateChainGlue::ReadChain readChain = certificateChainGlue::reader(&why);
+    if (!readChain)
+        why = QStringLiteral("its chain cannot be read (%1)").arg(why);
+    if (readChain && readChain(error.constData(), &facts.chain)
+        && shouldAcceptCertificateError(facts, extraTrustedCas(), &why)) {
         debugPrint(QStringLiteral("[webview] trusting %1: its certificate leads to an authority given for this run")
-                       .arg(error.url().host()));
-        error.acceptCertificate();
-        return true;
+                       .arg(facts.url.host()));
+        return settle(error, true);
     }
     debugPrint(QStringLiteral("[webview] certificate of %1 refused: %2 (%3)")
-                   .arg(error.url().host(), error.description(), why));
-    error.rejectCertificate();
+                   .arg(facts.url.host(), gadgetProperty(error, "description").toString(), why));
+    settle(error, false);
     return false;
 }

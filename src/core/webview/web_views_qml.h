@@ -2,7 +2,7 @@
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
-#include <QtWebEngineCore/qwebenginecertificateerror.h>
+#include <QVariant>
 
 // What every web view of the app asks before it starts and when a page's
 // certificate is not trusted by the engine.
@@ -19,7 +19,8 @@ public:
     bool available() const;
     bool blockedAsRoot() const;
 
-    // Accepts the error only for a chain that leads to an authority given with
-    // --ca-cert; rejects it otherwise. Returns whether it was accepted.
-    Q_INVOKABLE bool answerCertificateError(QWebEngineCertificateError error) const;
+    // Accepts the error (the web view's certificate error, as QML hands it over) only
+    // for a chain that leads to an authority given with --ca-cert; rejects it
+    // otherwise. Returns whether it was accepted.
+    Q_INVOKABLE bool answerCertificateError(QVariant error) const;
 };

@@ -19,7 +19,8 @@ Item {
 
     MarkdownBlocksModel {
         id: blocks
-        text: view.text.trim().length > 0 ? view.text : ""
+        // Trailing white space is dropped by the model.
+        text: view.text
         linkColor: OrvaneTheme.scheme.primary
         mutedColor: OrvaneTheme.tokens.inkMuted
         codeBackground: OrvaneTheme.tokens.surfaceRaised

@@ -46,8 +46,15 @@ QHash<int, QByteArray> MarkdownBlocksModel::roleNames() const
     return { { BlockRole, "block" } };
 }
 
-void MarkdownBlocksModel::setText(const QString& text)
+void MarkdownBlocksModel::setText(const QString& written)
 {
+    // Trailing blank lines only separate the pieces of a streamed answer, and white
+    // space alone draws nothing. Trimmed here rather than in the views: there every
+    // delta of a long answer would leave a copy of it to the script engine's collector.
+    qsizetype end = written.size();
+    while (end > 0 && written.at(end - 1).isSpace())
+        --end;
+    const QString text = end == written.size() ? written : written.left(end);
     if (text == _stream.text())
         return;
     sync(_stream.setText(text));

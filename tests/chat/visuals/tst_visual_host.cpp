@@ -11,7 +11,6 @@
 #include <QQuickWindow>
 #include <QTemporaryFile>
 #include <QtTest>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <unistd.h>
 
 // The inline visual in a real web view: the runtime page boots, reports, fails and
@@ -301,7 +300,6 @@ int main(int argc, char* argv[])
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     TstVisualHost test;
     return QTest::qExec(&test, argc, argv);

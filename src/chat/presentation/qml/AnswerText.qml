@@ -10,8 +10,8 @@ OrvaneMarkdownView {
     property string markdown
     property color color: OrvaneTheme.tokens.ink
 
-    // Trailing blank lines only separate pieces of a streamed answer.
-    text: markdown.replace(/\s+$/, "")
+    // Passed as it is: the model drops the trailing blank lines between streamed pieces.
+    text: markdown
     textColor: color
     fontSize: 14
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+// What every benchmark hands to scripts/bench: one line per figure,
+//   @figure <name> | <value> | <budget> | MET, MISSED or -
+// and the memory of a process as the kernel counts it.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <cstdio>
+#include <optional>
+
+namespace bench {
+
+inline void figure(const QString& name, const QString& value, const QString& budget = QStringLiteral("-"),
+    std::optional<bool> met = std::nullopt)
+{
+    const char* word = !met ? "-" : *met ? "MET" : "MISSED";
+    std::printf("@figure %s | %s | %s | %s\n", qPrintable(name), qPrintable(value), qPrintable(budget), word);
+    std::fflush(stdout);
+}
+
+inline QString mb(double kb) { return QString::number(kb / 1024.0, 'f', 1) + QStringLiteral(" MB"); }
+
+struct Memory {
+    // Pages only this process maps and has written: what it alone costs. Clean file
+    // pages that happen to be mapped by no other process are left out: they come and
+    // go with whatever else runs (a second Qt process halves them) and the kernel
+    // can drop them at any time.
+    qint64 privateKb = 0;
+    qint64 pssKb = 0; // its share of every page it maps
+};
+
+// From /proc/PID/smaps_rollup; "self" for this process.
+inline Memory memoryOf(const QString& pid = QStringLiteral("self"))
+{
+    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    Memory m;
+    if (!file.open(QIODevice::ReadOnly))
+        return m;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qint64 kb = line.split(':').value(1).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith("Private_Dirty:"))
+            m.privateKb += kb;
+        else if (line.startsWith("Pss:"))
+            m.pssKb += kb;
+    }
+    return m;
+}
+
+} // namespace bench
