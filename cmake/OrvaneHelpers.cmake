@@ -10,6 +10,51 @@ function(orvane_add_library name)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
 endfunction()
 
+# Parsing Qt's, the standard library's and the JSON library's headers took about half
+# of every test's compile time. The tests share one precompiled header of them, built
+# once by orvane_test_pch with the tests' flags. The compiler refuses a precompiled
+# header made with a macro the user lacks, so orvane_test_pch defines none of the
+# QT_*_LIB macros, and the header holds nothing that tests them (no QtTest header:
+# those test QT_GUI_LIB and the per-folder QT_TESTCASE_* macros).
+option(ORVANE_TEST_PCH "Share one precompiled header between the tests" ON)
+set(ORVANE_TEST_PCH_HEADERS <QtCore/QtCore> <QtNetwork/QtNetwork> <QCoroTask> <QCoroSignal> <nlohmann/json.hpp>)
+
+function(orvane_use_test_pch name)
+  if(NOT ORVANE_TEST_PCH)
+    return()
+  endif()
+  if(NOT TARGET orvane_test_pch)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/orvane_test_pch.cpp
+      CONTENT "// Generated: owns the precompiled header the tests share.\n" @ONLY)
+    add_library(orvane_test_pch STATIC ${PROJECT_BINARY_DIR}/generated/orvane_test_pch.cpp)
+    # Qt6::Core's macros are every test's too.
+    target_link_libraries(orvane_test_pch PRIVATE Qt6::Core)
+    foreach(lib Qt6::Network QCoro6::Core QCoro6::Coro nlohmann_json::nlohmann_json)
+      target_include_directories(orvane_test_pch SYSTEM PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
+    target_compile_options(orvane_test_pch PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O0>")
+    set_target_properties(orvane_test_pch PROPERTIES AUTOMOC OFF)
+    target_precompile_headers(orvane_test_pch PRIVATE ${ORVANE_TEST_PCH_HEADERS})
+    orvane_pch_cache_settings(orvane_test_pch)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM orvane_test_pch)
+  # Loading the header costs seconds; moc's collection file is mostly empty.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  orvane_pch_cache_settings(${name})
+endfunction()
+
+# ccache hits with a precompiled header need its sloppiness settings and, with gcc,
+# the header named in the preprocessed output.
+function(orvane_pch_cache_settings name)
+  if(ORVANE_PCH_COMPILER_LAUNCHER)
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${ORVANE_PCH_COMPILER_LAUNCHER}")
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -fpch-preprocess)
+  endif()
+endfunction()
+
 # orvane_add_test(NAME SOURCES ... LIBS ... [GUI] [KEYRING])
 # A QtTest executable registered with CTest. Logic tests run without a window;
 # KEYRING runs the test inside its own D-Bus session with an unlocked keyring
@@ -23,6 +68,7 @@ function(orvane_add_test name)
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
   # Test code needs no optimiser (the libraries under test keep theirs); it compiles a third faster.
   target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O0>")
+  orvane_use_test_pch(${name})
   set_property(GLOBAL APPEND PROPERTY ORVANE_TEST_TARGETS ${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin/tests)
