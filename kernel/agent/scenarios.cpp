@@ -303,7 +303,9 @@ QCoro::Task<void> remind(AgentRun& run, int seconds, const QString& what)
 QCoro::Task<void> longOne(AgentRun& run, int kilobytes, bool mixed)
 {
     co_await run.think(text("Writing a long answer of %1 KB.").arg(kilobytes));
-    co_await run.say(mixed ? scenario_texts::mixedLongAnswer(kilobytes) : scenario_texts::longAnswer(kilobytes));
+    // Named first: GCC 12 destroys the temporary of a conditional inside co_await twice.
+    const QString answer = mixed ? scenario_texts::mixedLongAnswer(kilobytes) : scenario_texts::longAnswer(kilobytes);
+    co_await run.say(answer);
 }
 
 } // namespace

@@ -101,22 +101,10 @@ QMap<QString, double> runProbe(const QUrl& kernel, const QMap<QString, QString>&
         env.insert(it.key(), it.value());
     probe.setProcessEnvironment(env);
     probe.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList command = QProcess::splitCommand(qEnvironmentVariable("ORVANE_BENCH_WRAP"));
-    command << QCoreApplication::applicationDirPath() + "/orvane_app_bench_probe" << "--server" << kernel.toString();
-    probe.start(command.takeFirst(), command);
     QMap<QString, double> values;
-    if (!probe.waitForStarted(10000)) {
-        std::fprintf(stderr, "the app did not start\n");
-        return values;
-    }
-    QByteArray pending;
-    while (probe.state() != QProcess::NotRunning || probe.bytesAvailable() > 0) {
-        probe.waitForReadyRead(500);
-        pending += probe.readAll();
-        qsizetype nl;
-        while ((nl = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(nl);
-            pending.remove(0, nl + 1);
+    const bool started = bench::runProbe(probe,
+        { QCoreApplication::applicationDirPath() + "/orvane_app_bench_probe", "--server", kernel.toString() },
+        [&values](const QByteArray& line) {
             if (line.startsWith("[probe] @value ")) {
                 const QList<QByteArray> parts = line.mid(15).split(' ');
                 values.insert(QString::fromUtf8(parts.value(0)), parts.value(1).toDouble());
@@ -124,9 +112,9 @@ QMap<QString, double> runProbe(const QUrl& kernel, const QMap<QString, QString>&
             } else if (line.startsWith("[probe] ") || qEnvironmentVariableIsSet("ORVANE_BENCH_VERBOSE")) {
                 std::printf("  %s\n", line.constData());
             }
-            std::fflush(stdout);
-        }
-    }
+        });
+    if (!started)
+        return values;
     if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         values.insert(QStringLiteral("failed"), 1);
     return values;

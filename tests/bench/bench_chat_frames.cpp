@@ -4,6 +4,7 @@
 // 10 ms is a fast model, 1 ms a stress far beyond any model.
 //   scripts/with-keyring bench_chat_frames [KILOBYTES=32] [PACE_MS=10]
 // (under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with-keyring ...)
+#include "bench_figures.h"
 #include "support/kernel_process.h"
 
 #include <QCoreApplication>
@@ -59,28 +60,16 @@ int main(int argc, char* argv[])
     std::printf("chat page frames while %d KB stream in (kernel pace %d ms)\n", kilobytes, paceMs);
     std::fflush(stdout);
     // ORVANE_BENCH_WRAP="perf record -g -o /tmp/frames.data" runs the app under a profiler.
-    QStringList command = QProcess::splitCommand(qEnvironmentVariable("ORVANE_BENCH_WRAP"));
-    command << QCoreApplication::applicationDirPath() + "/orvane_frame_probe" << "--server" << kernel.url().toString();
-    probe.start(command.takeFirst(), command);
-    if (!probe.waitForStarted(10000)) {
-        std::fprintf(stderr, "the app did not start\n");
-        return 1;
-    }
-    QByteArray pending;
-    while (probe.state() != QProcess::NotRunning || probe.bytesAvailable() > 0) {
-        probe.waitForReadyRead(500);
-        pending += probe.readAll();
-        qsizetype nl;
-        while ((nl = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(nl);
-            pending.remove(0, nl + 1);
+    const bool started = bench::runProbe(probe,
+        { QCoreApplication::applicationDirPath() + "/orvane_frame_probe", "--server", kernel.url().toString() },
+        [](const QByteArray& line) {
             if (line.startsWith("[probe] "))
                 std::printf("  %s\n", line.mid(8).constData());
             else if (qEnvironmentVariableIsSet("ORVANE_BENCH_VERBOSE"))
                 std::printf("  (app) %s\n", line.constData());
-            std::fflush(stdout);
-        }
-    }
+        });
+    if (!started)
+        return 1;
     kernel.stop();
     return probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : 1;
 }

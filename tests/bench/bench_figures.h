@@ -5,8 +5,11 @@
 // and the memory of a process as the kernel counts it.
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 #include <QString>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 namespace bench {
@@ -45,6 +48,32 @@ inline Memory memoryOf(const QString& pid = QStringLiteral("self"))
             m.pssKb += kb;
     }
     return m;
+}
+
+// Starts an app probe (behind ORVANE_BENCH_WRAP when set, e.g. a profiler) and hands
+// every line it prints to `onLine` until it exits. False when it did not start.
+inline bool runProbe(QProcess& probe, const QStringList& command, const std::function<void(const QByteArray&)>& onLine)
+{
+    QStringList full = QProcess::splitCommand(qEnvironmentVariable("ORVANE_BENCH_WRAP"));
+    full << command;
+    probe.start(full.takeFirst(), full);
+    if (!probe.waitForStarted(10000)) {
+        std::fprintf(stderr, "the app did not start\n");
+        return false;
+    }
+    QByteArray pending;
+    while (probe.state() != QProcess::NotRunning || probe.bytesAvailable() > 0) {
+        probe.waitForReadyRead(500);
+        pending += probe.readAll();
+        qsizetype nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(nl);
+            pending.remove(0, nl + 1);
+            onLine(line);
+            std::fflush(stdout);
+        }
+    }
+    return true;
 }
 
 } // namespace bench

@@ -132,6 +132,7 @@ private slots:
         // After an error nothing more comes for that answer.
         const QString sid = newSessionId();
         const QList<Json> failed = _socket->ask(sid, QStringLiteral("#error"));
+        QVERIFY(!failed.isEmpty());
         QVERIFY(!json::string(failed.last(), "code").value_or(QString()).isEmpty());
         QVERIFY(_socket->staysQuiet([](const Json& e) { return isType(e, "message_stop"); }, 200));
     }
