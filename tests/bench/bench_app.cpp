@@ -91,10 +91,7 @@ QMap<QString, double> runProbe(const QUrl& kernel, const QMap<QString, QString>&
 {
     QTemporaryDir home;
     QProcess probe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    QProcessEnvironment env = bench::probeEnvironment(home);
     env.insert("ORVANE_PROBE_EMAIL", kEmail);
     env.insert("ORVANE_PROBE_PASSWORD", kPassword);
     for (auto it = probeEnv.begin(); it != probeEnv.end(); ++it)

@@ -47,11 +47,7 @@ int main(int argc, char* argv[])
 
     QTemporaryDir home;
     QProcess probe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-    env.insert("ORVANE_INSTANCE_DIR", home.filePath("run")); // never meets a running app
+    QProcessEnvironment env = bench::probeEnvironment(home);
     env.insert("ORVANE_PROBE_EMAIL", email);
     env.insert("ORVANE_PROBE_PASSWORD", password);
     env.insert("ORVANE_PROBE_MESSAGE", QStringLiteral("#long %1").arg(kilobytes));

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <QString>
 #include <cstdio>
@@ -48,6 +50,18 @@ inline Memory memoryOf(const QString& pid = QStringLiteral("self"))
             m.pssKb += kb;
     }
     return m;
+}
+
+// A probe's environment: its settings, data and cache in `home`, and a single-instance
+// socket of its own, so it never meets an app that is already running.
+inline QProcessEnvironment probeEnvironment(const QTemporaryDir& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    env.insert("ORVANE_INSTANCE_DIR", home.filePath("run"));
+    return env;
 }
 
 // Starts an app probe (behind ORVANE_BENCH_WRAP when set, e.g. a profiler) and hands
