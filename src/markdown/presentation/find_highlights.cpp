@@ -57,31 +57,28 @@ void FindHighlights::setCurrentOccurrence(int occurrence)
     schedule();
 }
 
-void FindHighlights::setMarkColor(const QColor& color)
+void FindHighlights::setColor(QColor& field, const QColor& color)
 {
-    if (_markColor == color)
+    if (field == color)
         return;
-    _markColor = color;
+    field = color;
     emit colorsChanged();
     schedule();
+}
+
+void FindHighlights::setMarkColor(const QColor& color)
+{
+    setColor(_markColor, color);
 }
 
 void FindHighlights::setCurrentColor(const QColor& color)
 {
-    if (_currentColor == color)
-        return;
-    _currentColor = color;
-    emit colorsChanged();
-    schedule();
+    setColor(_currentColor, color);
 }
 
 void FindHighlights::setCurrentTextColor(const QColor& color)
 {
-    if (_currentText == color)
-        return;
-    _currentText = color;
-    emit colorsChanged();
-    schedule();
+    setColor(_currentText, color);
 }
 
 void FindHighlights::attach(FindMarks* marks)

@@ -72,6 +72,7 @@ signals:
 
 private:
     FindHighlights();
+    void setColor(QColor& field, const QColor& color);
 
     QString _query;
     QString _messageId;
