@@ -55,6 +55,10 @@ private slots:
             << 1;
         QTest::newRow("wrapped block still growing")
             << QStringLiteral("Intro\n\n> q\nx\n\\frac{a}{b} + \\sqrt{c} = \\alpha\n---}\nmore\n\n# End\n") << 1;
+        // "\hat" then "\hatx": the second command goes away, and with it the formula's
+        // opening line at the margin that had closed the list item.
+        QTest::newRow("bare latex taken back in a list item")
+            << QStringLiteral("- a\n\n  \\alpha + \\hatx\n\nb\n") << 1;
         QTest::newRow("reference defined late") << QStringLiteral("See [doc].\n\nMore.\n\n[doc]: https://e.org\n\nEnd.\n") << 1;
         QTest::newRow("footnote") << QStringLiteral("A[^1] b.\n\nMore.\n\n[^1]: Note.\n\nEnd.\n") << 1;
         QTest::newRow("list grows loose") << QStringLiteral("- a\n- b\n\n- c\n\npara\n\n1. x\n\n2. y\n\n> q\nlazy\n\nz\n") << 1;

@@ -37,18 +37,20 @@ std::vector<qsizetype> lineStarts(const QString& text, int upTo)
     return starts;
 }
 
-// Whether the line that begins at `begin` has its line ending already, before `end`.
-bool lineIsComplete(const QString& text, qsizetype begin, qsizetype end)
+// Where the line that begins at `begin` ends, past its line ending, when that ending is
+// already there before `end`; 0 when the line is empty or not complete yet. After a lone
+// "\r" the next character is counted too: it tells that the "\r" was not half of "\r\n".
+qsizetype completeLineEnd(const QString& text, qsizetype begin, qsizetype end)
 {
     end = std::min(end, text.size());
     for (qsizetype at = begin; at < end; ++at) {
         const QChar c = text.at(at);
         if (c == QLatin1Char('\n'))
-            return at > begin;
+            return at > begin ? at + 1 : 0;
         if (c == QLatin1Char('\r'))
-            return at > begin && at + 1 < end;
+            return at > begin && at + 1 < end ? at + 2 : 0;
     }
-    return false;
+    return 0;
 }
 
 } // namespace
@@ -71,9 +73,13 @@ int MarkdownStreamModel::appendText(const QString& more)
 
 int MarkdownStreamModel::update(const QString& source, qsizetype unchangedPrefix, qsizetype linesEndBefore)
 {
-    // The settled blocks stand only while the text they came from is unchanged.
-    if (_cut > unchangedPrefix && (source.size() < _cut || QStringView(source).left(_cut) != QStringView(_source).left(_cut))) {
+    // The settled blocks stand only while the text they came from is unchanged, and
+    // the line that closed them too: the pre-pass may take back a line it had added
+    // at the margin (a formula's opening "$$"), and the block before it then goes on.
+    if (_cutLineEnd > unchangedPrefix
+        && (source.size() < _cutLineEnd || QStringView(source).left(_cutLineEnd) != QStringView(_source).left(_cutLineEnd))) {
         _cut = 0;
+        _cutLineEnd = 0;
         _settled = 0;
     }
     _source = source;
@@ -84,6 +90,7 @@ int MarkdownStreamModel::update(const QString& source, qsizetype unchangedPrefix
     // the text holds one.
     if ((footnotes || document.definesReferences) && _cut > 0) {
         _cut = 0;
+        _cutLineEnd = 0;
         _settled = 0;
         tailText = _source;
         document = parseMarkdownBlocks(tailText);
@@ -114,6 +121,7 @@ void MarkdownStreamModel::settleBefore(
     const std::vector<qsizetype> starts = lineStarts(tail, maxLine + 1);
     int settle = 0;
     qsizetype cutInTail = 0;
+    qsizetype lineEndInTail = 0;
     for (int next = count - 1; next >= 1; --next) {
         const int line = startLines[size_t(next)];
         // The parser dates a table that splits off a paragraph from that paragraph's
@@ -123,15 +131,18 @@ void MarkdownStreamModel::settleBefore(
         if (line < 1 || line > int(starts.size()) || line <= startLines[size_t(next - 1)])
             continue;
         const qsizetype begin = starts[size_t(line - 1)];
-        if (!lineIsComplete(tail, begin, linesEndBefore) || tail.at(begin).isSpace())
+        const qsizetype lineEnd = completeLineEnd(tail, begin, linesEndBefore);
+        if (lineEnd == 0 || tail.at(begin).isSpace())
             continue;
         settle = next;
         cutInTail = begin;
+        lineEndInTail = lineEnd;
         break;
     }
     if (settle == 0)
         return;
     _settled += settle;
+    _cutLineEnd = _cut + lineEndInTail;
     _cut += cutInTail;
 }
 

@@ -31,6 +31,7 @@ private:
     QString _text;
     QString _source;          // the text after the pre-pass
     qsizetype _cut = 0;       // where the unsettled part of _source begins
+    qsizetype _cutLineEnd = 0; // the end of the line at _cut, which closed the settled blocks
     int _settled = 0;
     std::vector<MdNode> _blocks;
 };
