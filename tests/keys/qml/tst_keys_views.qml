@@ -397,6 +397,14 @@ Item {
         function findAllCurrent(item) {
             return marksIn(item).filter((m) => m.current >= 0).length
         }
+        // The button has just come into the bar's row, which places it at its next
+        // polish: click it once it stands after the field, where it is drawn.
+        function clickWhenPlaced(bar, button) {
+            const field = findChild(bar, "findField")
+            tryVerify(() => field.width > 0 && button.x >= field.x + field.width, 2000)
+            waitForRendering(bar)
+            mouseClick(button)
+        }
         function test_findSearchesOlderHistory() {
             ChatRig.serveHistory(30, 10)
             const page = createTemporaryObject(pageComponent, root, { sessionId: "keys-history" })
@@ -412,9 +420,7 @@ Item {
             verify(older.visible)
             compare(findChild(bar, "findCount").text, "")
             const before = ChatRig.olderRequests
-            // The button has just come into the row: click where it is drawn.
-            waitForRendering(bar)
-            mouseClick(older)
+            clickWhenPlaced(bar, older)
             tryVerify(() => finder.count === 1, 5000)
             compare(ChatRig.olderRequests, before + 1)
             verify(!older.visible)
@@ -428,8 +434,7 @@ Item {
             // Not anywhere: the pages run out and the bar says so.
             findChild(bar, "findField").text = "nowhere"
             verify(older.visible)
-            waitForRendering(bar)
-            mouseClick(older)
+            clickWhenPlaced(bar, older)
             tryVerify(() => finder.reachedStart, 5000)
             verify(!older.visible)
             compare(findChild(bar, "findCount").text, "No matches")

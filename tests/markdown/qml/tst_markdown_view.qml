@@ -11,6 +11,10 @@ Item {
         id: view
         width: 560
     }
+    Component {
+        id: freshView
+        OrvaneMarkdownView { width: 560 }
+    }
 
     function findKind(item, name) {
         if (!item)
@@ -112,15 +116,15 @@ Item {
             view.text = ""
         }
 
+        // A view of its own: the shared one may still be laying out what an earlier
+        // test left in it, which would count as the height before.
         function test_streamedTextGrows() {
-            view.text = "First paragraph.\n\nSecond"
-            tryVerify(() => view.implicitHeight > 0)
-            // The column lays its rows out before the next frame; taller content shown
-            // before would otherwise still count.
-            waitForRendering(view)
-            const before = view.implicitHeight
-            view.text = "First paragraph.\n\nSecond paragraph.\n\n## More\n\nThird."
-            tryVerify(() => view.implicitHeight > before)
+            const grown = createTemporaryObject(freshView, root)
+            grown.text = "First paragraph.\n\nSecond"
+            tryVerify(() => grown.implicitHeight > 0)
+            const before = grown.implicitHeight
+            grown.text = "First paragraph.\n\nSecond paragraph.\n\n## More\n\nThird."
+            tryVerify(() => grown.implicitHeight > before)
         }
     }
 }
