@@ -1,6 +1,7 @@
 // Appends 1,000 five-character content deltas to an answer that already holds
 // N kilobytes (the first argument), through the whole chat engine as the live
-// transport delivers them, with a stand-in view that reads every changed row.
+// transport delivers them, with a stand-in view that reads every changed row and,
+// as the answer's Markdown model does, the live text of the streaming answer.
 // tst_stream_cost runs it under callgrind, which counts only appendDeltas().
 
 #include "chat/stream_rig.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
         for (int row = from.row(); row <= to.row(); ++row)
             seen = rows->data(rows->index(row), DisplayItemListModel::MessageRole).toMap().value(QStringLiteral("text")).toString().size();
     });
+    GrowingText* live = rig.controller.streamingAnswer();
+    QObject::connect(live, &GrowingText::changed, live, [&] { seen = live->text().size(); });
 
     const QString head = answerText(kilobytes * 1024);
     if (!head.isEmpty())

@@ -127,7 +127,9 @@ private slots:
         QCOMPARE(answer.row(), 2);
     }
 
-    void deltasChangeOneRow()
+    // Answer deltas redraw no row: the answer's text reaches its view through the
+    // live text, which grows with each delta.
+    void deltasGrowTheLiveTextNotTheRows()
     {
         ControllerFixture f;
         const QString s = f.open();
@@ -137,16 +139,18 @@ private slots:
         QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
         QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        GrowingText* live = f.controller.streamingAnswer();
+        QSignalSpy grown(live, &GrowingText::changed);
         for (int i = 0; i < 50; ++i)
             f.deliver(s, "content_delta", R"("delta":"bcdef")");
-        QCOMPARE(changed.size(), 50);
-        for (const auto& args : changed) {
-            QCOMPARE(args[0].toModelIndex().row(), 1);
-            QCOMPARE(args[1].toModelIndex().row(), 1);
-        }
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(grown.size(), 50);
         QCOMPARE(inserted.size(), 0);
         QCOMPARE(removed.size(), 0);
-        QCOMPARE(f.active().messages()->last()->text.size(), 1 + 50 * 5);
+        const ChatMessagePtr answer = f.active().messages()->last();
+        QCOMPARE(answer->text.size(), 1 + 50 * 5);
+        QCOMPARE(live->key(), answer->id);
+        QCOMPARE(live->text(), answer->text);
     }
 
     void editReplacesTheMessageAndEverythingAfterIt()

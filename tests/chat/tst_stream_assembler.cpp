@@ -48,6 +48,54 @@ private slots:
         f.state.setIsStreaming(true);
         f.run(script);
         QCOMPARE(picture(f.state), expected);
+        // The live text the rows draw follows the answer that streams, whole, from its
+        // first text on (an empty placeholder draws from its row).
+        const ChatMessagePtr answer = f.assembler._lastStreamingAssistantIn(f.state);
+        if (answer && !answer->text.isEmpty()) {
+            QCOMPARE(f.state.streamingAnswer()->key(), answer->id);
+            QCOMPARE(f.state.streamingAnswer()->text(), answer->text);
+        }
+    }
+
+    // A delta grows the live text and redraws no display row; the row is redrawn,
+    // with the whole text, when something else of the answer changes; the end of the
+    // turn lets go of the live text.
+    void answerDeltasReachTheLiveTextNotTheRows()
+    {
+        EngineFixture f;
+        f.state.setIsStreaming(true);
+        f.run("c:Hel");
+        DisplayItemListModel& rows = *f.state.displayItems();
+        QCOMPARE(rows.count(), 1);
+        QSignalSpy redrawn(&rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy grown(f.state.streamingAnswer(), &GrowingText::changed);
+        f.run("c:lo c:_world");
+        QCOMPARE(redrawn.count(), 0);
+        QCOMPARE(grown.count(), 2);
+        QCOMPARE(f.state.streamingAnswer()->text(), QStringLiteral("Hello world"));
+        QCOMPARE(f.state.streamingAnswer()->lengthOf(f.at(0)->id), 11);
+        QCOMPARE(f.state.streamingAnswer()->lengthOf(QStringLiteral("other")), -1);
+
+        f.run("s");
+        QCOMPARE(redrawn.count(), 1);
+        const QVariantMap message = rows.data(rows.index(0), DisplayItemListModel::MessageRole).toMap();
+        QCOMPARE(message.value(QStringLiteral("text")).toString(), QStringLiteral("Hello world"));
+        QCOMPARE(message.value(QStringLiteral("streaming")).toBool(), false);
+        QVERIFY(f.state.streamingAnswer()->key().isEmpty());
+        QVERIFY(f.state.streamingAnswer()->text().isEmpty());
+        QCOMPARE(f.state.streamingAnswer()->lengthOf(f.at(0)->id), -1);
+    }
+
+    // Reasoning keeps redrawing its row per delta: only answers have a live text.
+    void reasoningDeltasStillRedrawTheirRow()
+    {
+        EngineFixture f;
+        f.state.setIsStreaming(true);
+        f.run("t:a");
+        QSignalSpy redrawn(f.state.displayItems(), &QAbstractItemModel::dataChanged);
+        f.run("t:b t:c");
+        QCOMPARE(redrawn.count(), 2);
+        QVERIFY(f.state.streamingAnswer()->key().isEmpty());
     }
 
     // A server that slices its texts by UTF-16 code units cuts characters in two:

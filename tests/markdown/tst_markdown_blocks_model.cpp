@@ -74,6 +74,38 @@ private slots:
         QCOMPARE(model.text(), QStringLiteral("a\n\nb"));
     }
 
+    // While a feed is set the text comes from it and writes wait; once it is unset the
+    // longer text the feed reached stays, and a text that does not continue it is shown.
+    void aFeedOverridesTheWrittenText()
+    {
+        MarkdownBlocksModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        GrowingText live;
+        model.setText(QStringLiteral("# T"));
+        live.follow(QStringLiteral("m1"), QStringLiteral("# T\n\nfirst"));
+        model.setFeed(&live);
+        QCOMPARE(model.text(), QStringLiteral("# T\n\nfirst"));
+        QCOMPARE(model.rowCount(), 2);
+        live.follow(QStringLiteral("m1"), QStringLiteral("# T\n\nfirst\n\n- a\n- b\n"));
+        QCOMPARE(model.rowCount(), 3);
+        model.setText(QStringLiteral("# T\n\nfir"));
+        QCOMPARE(model.text(), QStringLiteral("# T\n\nfirst\n\n- a\n- b"));
+
+        model.setFeed(nullptr);
+        QCOMPARE(model.text(), QStringLiteral("# T\n\nfirst\n\n- a\n- b"));
+        live.follow(QStringLiteral("m1"), QStringLiteral("# T\n\nfirst\n\nmore"));
+        QCOMPARE(model.rowCount(), 3);
+        model.setText(QStringLiteral("# T\n\nfirst\n\n- a\n- b\n- c"));
+        QCOMPARE(model.text(), QStringLiteral("# T\n\nfirst\n\n- a\n- b\n- c"));
+
+        model.setFeed(&live);
+        QCOMPARE(model.text(), QStringLiteral("# T\n\nfirst\n\nmore"));
+        model.setText(QStringLiteral("other"));
+        model.setFeed(nullptr);
+        QCOMPARE(model.text(), QStringLiteral("other"));
+        QCOMPARE(model.rowCount(), 1);
+    }
+
     void restylingRewritesTheRows()
     {
         MarkdownBlocksModel model;

@@ -40,6 +40,7 @@ class ChatController : public QObject, public Lifecycle {
     Q_PROPERTY(DisplayItemListModel* displayItems READ displayItems NOTIFY activeSessionIdChanged)
     Q_PROPERTY(JsonListModel* todos READ todos NOTIFY activeSessionIdChanged)
     Q_PROPERTY(JsonListModel* toolRuns READ toolRuns NOTIFY activeSessionIdChanged)
+    Q_PROPERTY(GrowingText* streamingAnswer READ streamingAnswer NOTIFY activeSessionIdChanged)
     Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY isStreamingChanged)
     Q_PROPERTY(bool isLoadingOlder READ isLoadingOlder NOTIFY isLoadingOlderChanged)
     Q_PROPERTY(QVariant activePermissionRequest READ activePermissionRequestValue NOTIFY activePermissionRequestChanged)
@@ -70,6 +71,7 @@ public:
     DisplayItemListModel* displayItems() const { return _activeState().displayItems(); }
     JsonListModel* todos() const { return _activeState().todos(); }
     JsonListModel* toolRuns() const { return _activeState().toolRuns(); }
+    GrowingText* streamingAnswer() const { return _activeState().streamingAnswer(); }
     bool isStreaming() const { return _activeState().isStreaming(); }
     bool isLoadingOlder() const { return _activeState().isLoadingOlder(); }
     const std::optional<PermissionRequest>& activePermissionRequest() const { return _activeState().activePermissionRequest(); }

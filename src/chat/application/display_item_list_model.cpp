@@ -88,7 +88,7 @@ DisplayItemListModel::Row DisplayItemListModel::_makeRow(ChatListItem item)
     const int n = item.entryCount();
     row.revisions.reserve(size_t(n));
     for (int i = 0; i < n; ++i)
-        row.revisions.push_back(item.entryAt(i)->revision);
+        row.revisions.push_back(item.entryAt(i)->rowRevision());
     row.item = std::move(item);
     return row;
 }
@@ -104,7 +104,7 @@ bool DisplayItemListModel::_sameContent(const Row& row, const ChatListItem& next
         return false;
     for (int i = 0; i < n; ++i) {
         const ChatMessagePtr& entry = next.entryAt(i);
-        if (cur.entryAt(i) != entry || row.revisions[size_t(i)] != entry->revision)
+        if (cur.entryAt(i) != entry || row.revisions[size_t(i)] != entry->rowRevision())
             return false;
     }
     return true;

@@ -43,7 +43,7 @@ signals:
 private:
     struct Row {
         ChatListItem item;
-        std::vector<quint64> revisions; // of item's entries as last signalled
+        std::vector<quint64> revisions; // rowRevision() of item's entries as last signalled
     };
     static Row _makeRow(ChatListItem item);
     static bool _sameContent(const Row& row, const ChatListItem& next);

@@ -12,6 +12,7 @@ SessionState::SessionState(QObject* parent)
     , _displayItems(new DisplayItemListModel(this))
     , _todos(new JsonListModel(kTodoKeys, this))
     , _toolRuns(new JsonListModel(kToolRunKeys, this))
+    , _streamingAnswer(new GrowingText(this))
 {
 }
 
@@ -20,6 +21,8 @@ void SessionState::setIsStreaming(bool value)
     if (_isStreaming == value)
         return;
     _isStreaming = value;
+    if (!value)
+        _streamingAnswer->release();
     emit isStreamingChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "chat/application/display_item_list_model.h"
 #include "chat/application/json_list_model.h"
 #include "chat/application/message_list_model.h"
+#include "core/text/growing_text.h"
 #include "transport/domain/server_event.h"
 
 #include <QObject>
@@ -18,6 +19,7 @@ class SessionState : public QObject {
     Q_PROPERTY(DisplayItemListModel* displayItems READ displayItems CONSTANT)
     Q_PROPERTY(JsonListModel* todos READ todos CONSTANT)
     Q_PROPERTY(JsonListModel* toolRuns READ toolRuns CONSTANT)
+    Q_PROPERTY(GrowingText* streamingAnswer READ streamingAnswer CONSTANT)
     Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY isStreamingChanged)
     Q_PROPERTY(bool isLoadingOlder READ isLoadingOlder NOTIFY isLoadingOlderChanged)
     Q_PROPERTY(QVariant activePermissionRequest READ activePermissionRequestValue NOTIFY activePermissionRequestChanged)
@@ -33,6 +35,8 @@ public:
     DisplayItemListModel* displayItems() const { return _displayItems; }
     JsonListModel* todos() const { return _todos; }
     JsonListModel* toolRuns() const { return _toolRuns; }
+    // The text of the answer that streams now, which its row draws from here.
+    GrowingText* streamingAnswer() const { return _streamingAnswer; }
 
     bool isStreaming() const { return _isStreaming; }
     void setIsStreaming(bool value);
@@ -62,6 +66,7 @@ private:
     DisplayItemListModel* _displayItems;
     JsonListModel* _todos;
     JsonListModel* _toolRuns;
+    GrowingText* _streamingAnswer;
     bool _isStreaming = false;
     bool _isLoadingOlder = false;
     std::optional<PermissionRequest> _permission;

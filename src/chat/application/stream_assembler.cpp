@@ -59,6 +59,8 @@ void StreamAssembler::_appendStreaming(SessionState& state, MessageRole role, co
 {
     ChatMessagePtr entry = makeChatMessage(_newId(), role, { .streaming = true });
     entry->appendStreamed(text);
+    if (role == MessageRole::assistant)
+        state.streamingAnswer()->follow(entry->id, entry->text);
     state.messages()->append(std::move(entry));
 }
 
@@ -86,8 +88,15 @@ void StreamAssembler::applyContentDelta(SessionState& state, const ContentDelta&
     }
     if (lastIsStreamingAssistant(state)) {
         const ChatMessagePtr& last = state.messages()->last();
+        // The first text of a placeholder redraws its row once (it drew "..." until now);
+        // after that the row draws the text from the live text.
+        const bool firstText = last->text.isEmpty();
         last->appendStreamed(event.delta);
-        last->touch();
+        if (firstText)
+            last->touch();
+        else
+            last->touchStreamedText();
+        state.streamingAnswer()->follow(last->id, last->text);
         state.messages()->notifyChanged();
         return;
     }

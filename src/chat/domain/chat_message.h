@@ -59,6 +59,15 @@ struct ChatMessage {
     // Bumped by every in-place change; never shown.
     quint64 revision = 0;
     void touch() { ++revision; }
+    // A change that only grew the text of a streaming answer. The rows draw that text
+    // from the conversation's GrowingText, so such a change alone redraws no row.
+    void touchStreamedText()
+    {
+        ++revision;
+        ++_textOnlyChanges;
+    }
+    // The revision as the display rows see it: without the changes of touchStreamedText.
+    quint64 rowRevision() const { return revision - _textOnlyChanges; }
 
     // Stops streaming at `now`; the streamed text is complete.
     void finish(const QDateTime& now);
@@ -78,6 +87,7 @@ struct ChatMessage {
     const QString& rowKey() const;
 
 private:
+    quint64 _textOnlyChanges = 0;
     char16_t _waitingHalf = 0;
     mutable QString _rowKey;
     mutable QString _rowKeyOf;

@@ -109,9 +109,10 @@ QString ChatViewLogic::formatBubbleTimestamp(const QDateTime& time) const
     return time.isValid() ? ::formatBubbleTimestamp(time, _nowOrClock()) : QString();
 }
 
-QString ChatViewLogic::streamingProgressLabel(const QVariantMap& message, const QDateTime& now) const
+QString ChatViewLogic::streamingProgressLabel(const QVariantMap& message, const QDateTime& now, int streamedLength) const
 {
-    return ::streamingProgressLabel(single(message), now.isValid() ? now : _nowOrClock()).value_or(QString());
+    const std::optional<qsizetype> length = streamedLength >= 0 ? std::optional<qsizetype>(streamedLength) : std::nullopt;
+    return ::streamingProgressLabel(single(message), now.isValid() ? now : _nowOrClock(), length).value_or(QString());
 }
 
 QString ChatViewLogic::completedStatsLabel(const QVariantMap& message) const

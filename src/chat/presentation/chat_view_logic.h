@@ -21,7 +21,9 @@ public:
     static ChatViewLogic* create(QQmlEngine* engine, QJSEngine*);
 
     Q_INVOKABLE QString formatBubbleTimestamp(const QDateTime& time) const;
-    Q_INVOKABLE QString streamingProgressLabel(const QVariantMap& message, const QDateTime& now) const;
+    // `streamedLength`, when not negative, is the length of the text so far, for an
+    // answer whose row is not redrawn per delta (GrowingText::lengthOf).
+    Q_INVOKABLE QString streamingProgressLabel(const QVariantMap& message, const QDateTime& now, int streamedLength = -1) const;
     Q_INVOKABLE QString completedStatsLabel(const QVariantMap& message) const;
     Q_INVOKABLE QString finishedClockLabel(const QVariantMap& message) const;
     Q_INVOKABLE QString reasoningHeader(const QString& label, const QVariantMap& message, const QDateTime& now) const;

@@ -10,9 +10,13 @@ Item {
     property string text
     property color textColor: OrvaneTheme.tokens.ink
     property real fontSize: 14
+    // Set while the answer streams: its text then comes from here, not from `text`.
+    property alias feed: blocks.feed
 
     // The whole answer, as written, to the clipboard.
     function copyAll() { blocks.copyAll() }
+    // The text the blocks are drawn from (a call, so that nothing copies it per delta).
+    function shownText() { return blocks.text }
 
     implicitWidth: blocks.empty ? 0 : column.implicitWidth
     implicitHeight: blocks.empty ? 0 : column.implicitHeight

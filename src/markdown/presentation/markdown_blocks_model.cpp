@@ -9,6 +9,21 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+namespace {
+
+// Trailing blank lines only separate the pieces of a streamed answer, and white space
+// alone draws nothing. Trimmed here rather than in the views: there every delta of a
+// long answer would leave a copy of it to the script engine's collector.
+QStringView withoutTrailingSpace(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return QStringView(text).left(end);
+}
+
+} // namespace
+
 MarkdownBlocksModel::MarkdownBlocksModel(QObject* parent)
     : QAbstractListModel(parent)
     , _linkColor(QString(_style.linkColor))
@@ -48,13 +63,40 @@ QHash<int, QByteArray> MarkdownBlocksModel::roleNames() const
 
 void MarkdownBlocksModel::setText(const QString& written)
 {
-    // Trailing blank lines only separate the pieces of a streamed answer, and white
-    // space alone draws nothing. Trimmed here rather than in the views: there every
-    // delta of a long answer would leave a copy of it to the script engine's collector.
-    qsizetype end = written.size();
-    while (end > 0 && written.at(end - 1).isSpace())
-        --end;
-    const QString text = end == written.size() ? written : written.left(end);
+    if (_feed) {
+        _written = written;
+        return;
+    }
+    show(written);
+}
+
+void MarkdownBlocksModel::setFeed(GrowingText* feed)
+{
+    if (feed == _feed)
+        return;
+    disconnect(_feedConnection);
+    const bool wasFed = bool(_feed);
+    _feed = feed;
+    if (feed) {
+        if (!wasFed)
+            _written = _stream.text();
+        _feedConnection = connect(feed, &GrowingText::changed, this, [this] { show(_feed->text()); });
+        if (!feed->text().isEmpty())
+            show(feed->text());
+    } else {
+        // The feed usually ran ahead of what was written while it was set, and the
+        // full text is written right after: keep the longer text until then.
+        const QString written = std::exchange(_written, QString());
+        if (!_stream.text().startsWith(withoutTrailingSpace(written)))
+            show(written);
+    }
+    emit feedChanged();
+}
+
+void MarkdownBlocksModel::show(const QString& written)
+{
+    const QStringView trimmed = withoutTrailingSpace(written);
+    const QString text = trimmed.size() == written.size() ? written : trimmed.toString();
     if (text == _stream.text())
         return;
     sync(_stream.setText(text));

@@ -1,15 +1,25 @@
 #pragma once
 
 #include "markdown/application/inline_html.h"
+#include "core/text/growing_text.h"
 #include "markdown/application/markdown_stream_model.h"
 
 #include <QAbstractListModel>
 #include <QColor>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QVariantMap>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
+
+// The growing text of a streaming answer, as the views hand it to the model.
+struct GrowingTextForeign {
+    Q_GADGET
+    QML_FOREIGN(GrowingText)
+    QML_ANONYMOUS
+};
 
 // The top-level blocks of one answer, one row each, for OrvaneMarkdownView. A text
 // that grows changes only the rows from the first unsettled block on.
@@ -17,6 +27,9 @@ class MarkdownBlocksModel : public QAbstractListModel, private markdown::InlineM
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    // While set, the text comes from here and writes to `text` wait until it is unset:
+    // a streaming answer reaches the model without a copy in the views' scripts.
+    Q_PROPERTY(GrowingText* feed READ feed WRITE setFeed NOTIFY feedChanged)
     Q_PROPERTY(QColor linkColor READ linkColor WRITE setLinkColor NOTIFY styleChanged)
     Q_PROPERTY(QColor mutedColor READ mutedColor WRITE setMutedColor NOTIFY styleChanged)
     Q_PROPERTY(QColor codeBackground READ codeBackground WRITE setCodeBackground NOTIFY styleChanged)
@@ -38,6 +51,8 @@ public:
     void setText(const QString& text);
     // For a text that grows: the same as setText(text() + more).
     Q_INVOKABLE void appendText(const QString& more);
+    GrowingText* feed() const { return _feed; }
+    void setFeed(GrowingText* feed);
 
     QColor linkColor() const { return _linkColor; }
     void setLinkColor(const QColor& color);
@@ -60,10 +75,12 @@ public:
 
 signals:
     void textChanged();
+    void feedChanged();
     void styleChanged();
     void emptyChanged();
 
 private:
+    void show(const QString& written);
     void sync(int firstChanged);
     void restyle();
     std::optional<markdown::InlineMathPicture> inlineMath(const QString& tex,
@@ -72,6 +89,9 @@ private:
     void _redescribeTypesetRows();
 
     markdown::MarkdownStreamModel _stream;
+    QPointer<GrowingText> _feed;
+    QMetaObject::Connection _feedConnection;
+    QString _written; // the last text written while a feed was set
     markdown::InlineStyle _style;
     QColor _linkColor, _mutedColor, _codeBackground, _codeColor, _textColor, _errorColor;
     std::vector<markdown::MdNode> _rows;

@@ -81,6 +81,34 @@ Item {
             verify(!ChatController.isStreaming)
         }
 
+        // The answer's row is not redrawn per delta, yet the drawn answer and its
+        // character count follow the stream, and the finished row holds it all.
+        function test_streamedAnswerIsDrawnAsItGrows() {
+            const page = openPage("")
+            ChatRig.setStreaming(true)
+            ChatRig.deliver("content_delta", JSON.stringify({ delta: "# Live\n\nfirst" }))
+            tryVerify(() => findChild(page, "answerText") !== null)
+            const answer = findChild(page, "answerText")
+            const height = answer.height
+            let expected = "# Live\n\nfirst"
+            for (let i = 0; i < 12; ++i) {
+                const delta = "\n\n- item " + i
+                expected += delta
+                ChatRig.deliver("content_delta", JSON.stringify({ delta: delta }))
+            }
+            compare(answer.shownText(), expected)
+            tryVerify(() => answer.height > height + 100)
+            const progress = findChild(page, "streamProgress")
+            tryVerify(() => progress.text.indexOf(expected.length + " chars") >= 0, 3000, progress.text)
+
+            ChatRig.deliver("content_delta", JSON.stringify({ delta: " end" }))
+            ChatRig.deliver("message_stop", "{}")
+            verify(!ChatController.isStreaming)
+            const finished = findChild(page, "answerText")
+            compare(finished.shownText(), expected + " end")
+            compare(finished.markdown, expected + " end")
+        }
+
         function test_jumpButtonBringsBackTheNewestRow() {
             const page = filledPage()
             const view = viewOf(page)

@@ -29,12 +29,13 @@ QString formatBubbleTimestamp(const QDateTime& time, const QDateTime& now)
     return QString::number(d.year()) + QLatin1Char('-') + md;
 }
 
-std::optional<QString> streamingProgressLabel(const ChatMessage& message, const QDateTime& now)
+std::optional<QString> streamingProgressLabel(
+    const ChatMessage& message, const QDateTime& now, std::optional<qsizetype> streamedLength)
 {
     if (!message.streaming || !message.streamStartedAt)
         return std::nullopt;
     const qint64 s = wholeSeconds(*message.streamStartedAt, now);
-    const qint64 c = message.text.size();
+    const qint64 c = streamedLength.value_or(message.text.size());
     if (s <= 0 && c <= 0)
         return std::nullopt;
     return QStringLiteral("%1s · %2 chars · ~%3 tok").arg(s).arg(c).arg(approxTokens(c));

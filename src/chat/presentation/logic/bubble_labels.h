@@ -14,7 +14,8 @@
 QString formatBubbleTimestamp(const QDateTime& time, const QDateTime& now);
 
 // "Ns · C chars · ~T tok" while the message streams; none before anything happened.
-std::optional<QString> streamingProgressLabel(const ChatMessage& message, const QDateTime& now);
+std::optional<QString> streamingProgressLabel(
+    const ChatMessage& message, const QDateTime& now, std::optional<qsizetype> streamedLength = std::nullopt);
 
 // "Ns · P in · C out · R tok/s" once the message has finished with token counts.
 std::optional<QString> completedStatsLabel(const ChatMessage& message);

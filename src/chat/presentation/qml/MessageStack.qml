@@ -1,6 +1,7 @@
 import QtQuick
 import Orvane.Theme
 import Orvane.Markdown
+import Orvane.Chat
 
 // The parts of a message that is neither reasoning nor verification, one under
 // the other: header, picture, text, actions and footer. The user's sit in a
@@ -18,6 +19,10 @@ Item {
     readonly property bool streaming: message.streaming === true
     readonly property string text: message.text || ""
     readonly property string body: text.length === 0 && streaming ? "..." : text
+    // A streaming answer's row is not redrawn per delta: its text comes from the
+    // engine's live text straight into the Markdown model.
+    readonly property var liveText: streaming && role === "assistant" && ChatController.streamingAnswer
+        && ChatController.streamingAnswer.key === message.id ? ChatController.streamingAnswer : null
     readonly property bool hasImage: message.image !== undefined && message.image !== null
     readonly property color foreground: isUser ? OrvaneTheme.scheme.onPrimary
         : role === "assistant" ? OrvaneTheme.tokens.ink
@@ -166,6 +171,7 @@ Item {
         AnswerText {
             objectName: "answerText"
             markdown: stack.body
+            feed: stack.liveText
             color: stack.foreground
         }
     }

@@ -14,7 +14,12 @@ Column {
     property date now: new Date()
 
     readonly property bool streaming: message.streaming === true
-    readonly property string progress: streaming ? ChatViewLogic.streamingProgressLabel(message, now) : ""
+    // The row of a streaming answer is not redrawn per delta: its length so far is
+    // asked of the engine's live text on each tick.
+    readonly property string progress: streaming
+        ? ChatViewLogic.streamingProgressLabel(message, now,
+            ChatController.streamingAnswer ? ChatController.streamingAnswer.lengthOf(message.id || "") : -1)
+        : ""
     readonly property string clock: streaming ? "" : ChatViewLogic.finishedClockLabel(message)
     readonly property string stats: streaming ? "" : ChatViewLogic.completedStatsLabel(message)
 
