@@ -77,6 +77,9 @@ int messageCount() { return chat().messages() ? chat().messages()->rowCount() : 
 struct LoopRecorder : QObject {
     int deltas = 0;
     double cpuAtStart = threadCpuMs();
+    // The thread's CPU clock at each delta: a delta's cost is what the thread spent
+    // until the next one, its share of the layout and the frames included.
+    std::vector<double> cpuAtDelta;
     double wallAtStart = nowMs();
     std::atomic<double> syncStart = 0;
     std::vector<double> perFrame; // written on the render thread, read once it is done
@@ -85,7 +88,12 @@ struct LoopRecorder : QObject {
     LoopRecorder(QQuickWindow* window)
     {
         connect(&ServiceRegistry::instance().find<LiveTransport>(), &LiveTransport::eventReceived, this,
-            [this](const ServerEventPtr& event) { deltas += std::holds_alternative<ContentDelta>(*event) ? 1 : 0; });
+            [this](const ServerEventPtr& event) {
+                if (!std::holds_alternative<ContentDelta>(*event))
+                    return;
+                ++deltas;
+                cpuAtDelta.push_back(threadCpuMs());
+            });
         connect(window, &QQuickWindow::beforeSynchronizing, this, [this] { syncStart = nowMs(); }, Qt::DirectConnection);
         connect(window, &QQuickWindow::afterSynchronizing, this, [this] {
             QMutexLocker lock(&frames);
@@ -108,6 +116,12 @@ void reportStream(LoopRecorder* r)
     QMutexLocker lock(&r->frames);
     value("deltas", r->deltas);
     value("delta_mean_cpu_ms", r->deltas > 0 ? cpu / r->deltas : 0);
+    std::vector<double> perDelta;
+    for (size_t i = 1; i < r->cpuAtDelta.size(); ++i)
+        perDelta.push_back(r->cpuAtDelta[i] - r->cpuAtDelta[i - 1]);
+    value("delta_median_cpu_ms", percentile(perDelta, 0.5));
+    value("delta_p99_cpu_ms", percentile(perDelta, 0.99));
+    value("delta_worst_cpu_ms", percentile(perDelta, 1.0));
     value("frames", double(r->perFrame.size()));
     value("sync_median_ms", percentile(r->perFrame, 0.5));
     value("sync_over_16_7", double(std::count_if(r->perFrame.begin(), r->perFrame.end(), [](double d) { return d > 16.7; })));

@@ -162,10 +162,13 @@ int streamAnswers(KernelProcess& kernel, int kilobytes)
         return 1;
     // The thread's CPU clock holds even when other work takes the cores; per-delta
     // times by the wall clock would measure the machine's load.
-    bench::figure(QStringLiteral("3 %1 KB in %2 deltas: UI thread CPU per delta (mean, with layout)").arg(kilobytes).arg(int(v["deltas"])),
-        QStringLiteral("%1 ms").arg(v["delta_mean_cpu_ms"], 0, 'f', 2), QStringLiteral("p99 <= 4 ms"),
-        // A mean over the budget misses it; one under it does not show the 99th percentile.
-        v["delta_mean_cpu_ms"] > 4.0 ? std::optional<bool>(false) : std::nullopt);
+    // A delta's cost is the thread's CPU time from it to the next delta, with its share
+    // of layout and frames.
+    bench::figure(QStringLiteral("3 %1 KB in %2 deltas: UI thread CPU per delta, median / p99 / worst").arg(kilobytes).arg(int(v["deltas"])),
+        QStringLiteral("%1 / %2 / %3 ms").arg(v["delta_median_cpu_ms"], 0, 'f', 2).arg(v["delta_p99_cpu_ms"], 0, 'f', 2)
+            .arg(v["delta_worst_cpu_ms"], 0, 'f', 1),
+        QStringLiteral("p99 <= 4 ms"), v["delta_p99_cpu_ms"] <= 4.0);
+    bench::figure(QStringLiteral("3 UI thread CPU per delta (mean)"), QStringLiteral("%1 ms").arg(v["delta_mean_cpu_ms"], 0, 'f', 2));
     bench::figure(QStringLiteral("3 frames: UI thread held by the sync, over 16.7 ms / over 33 ms / worst"),
         QStringLiteral("%1 of %2 / %3 / %4 ms").arg(int(v["sync_over_16_7"])).arg(int(v["frames"])).arg(int(v["sync_over_33"]))
             .arg(v["sync_worst_ms"], 0, 'f', 1),
