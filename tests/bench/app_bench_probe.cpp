@@ -219,7 +219,9 @@ std::vector<Step> streamSteps(QQuickWindow* w)
         *recorder = new LoopRecorder(w);
         send();
     };
-    steps.push_back({ "answer finished", [w] { return answerFinished(w); },
+    // Asked every 50 ms: while the answer streams only the engine's flag is read, since
+    // walking the window's items would count towards the UI thread's time per delta.
+    steps.push_back({ "answer finished", [w] { return !chat().isStreaming() && answerFinished(w); },
         [w, recorder] {
             reportStream(*recorder);
             closeWindow(w);
