@@ -73,8 +73,7 @@ private slots:
         QCOMPARE(redrawn.count(), 0);
         QCOMPARE(grown.count(), 2);
         QCOMPARE(f.state.streamingAnswer()->text(), QStringLiteral("Hello world"));
-        QCOMPARE(f.state.streamingAnswer()->lengthOf(f.at(0)->id), 11);
-        QCOMPARE(f.state.streamingAnswer()->lengthOf(QStringLiteral("other")), -1);
+        QCOMPARE(f.state.streamingAnswer()->length(), 11);
 
         f.run("s");
         QCOMPARE(redrawn.count(), 1);
@@ -82,8 +81,7 @@ private slots:
         QCOMPARE(message.value(QStringLiteral("text")).toString(), QStringLiteral("Hello world"));
         QCOMPARE(message.value(QStringLiteral("streaming")).toBool(), false);
         QVERIFY(f.state.streamingAnswer()->key().isEmpty());
-        QVERIFY(f.state.streamingAnswer()->text().isEmpty());
-        QCOMPARE(f.state.streamingAnswer()->lengthOf(f.at(0)->id), -1);
+        QCOMPARE(f.state.streamingAnswer()->length(), 0);
     }
 
     // Reasoning keeps redrawing its row per delta: only answers have a live text.

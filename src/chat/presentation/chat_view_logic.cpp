@@ -109,10 +109,17 @@ QString ChatViewLogic::formatBubbleTimestamp(const QDateTime& time) const
     return time.isValid() ? ::formatBubbleTimestamp(time, _nowOrClock()) : QString();
 }
 
-QString ChatViewLogic::streamingProgressLabel(const QVariantMap& message, const QDateTime& now, int streamedLength) const
+QString ChatViewLogic::streamingProgressLabel(const QVariantMap& message, const QDateTime& now) const
 {
-    const std::optional<qsizetype> length = streamedLength >= 0 ? std::optional<qsizetype>(streamedLength) : std::nullopt;
-    return ::streamingProgressLabel(single(message), now.isValid() ? now : _nowOrClock(), length).value_or(QString());
+    return ::streamingProgressLabel(single(message), now.isValid() ? now : _nowOrClock()).value_or(QString());
+}
+
+QString ChatViewLogic::liveProgressLabel(const QDateTime& startedAt, const QDateTime& now, int length) const
+{
+    ChatMessage message(QString(), MessageRole::assistant, { .streaming = true });
+    message.streamStartedAt = startedAt.isValid() ? std::optional<QDateTime>(startedAt) : std::nullopt;
+    return ::streamingProgressLabel(message, now.isValid() ? now : _nowOrClock(), qsizetype(std::max(0, length)))
+        .value_or(QString());
 }
 
 QString ChatViewLogic::completedStatsLabel(const QVariantMap& message) const

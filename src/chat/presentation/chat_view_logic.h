@@ -21,9 +21,10 @@ public:
     static ChatViewLogic* create(QQmlEngine* engine, QJSEngine*);
 
     Q_INVOKABLE QString formatBubbleTimestamp(const QDateTime& time) const;
-    // `streamedLength`, when not negative, is the length of the text so far, for an
-    // answer whose row is not redrawn per delta (GrowingText::lengthOf).
-    Q_INVOKABLE QString streamingProgressLabel(const QVariantMap& message, const QDateTime& now, int streamedLength = -1) const;
+    Q_INVOKABLE QString streamingProgressLabel(const QVariantMap& message, const QDateTime& now) const;
+    // The same for an answer whose row is not redrawn per delta: its start and the
+    // length of its live text, so that a delta converts no message.
+    Q_INVOKABLE QString liveProgressLabel(const QDateTime& startedAt, const QDateTime& now, int length) const;
     Q_INVOKABLE QString completedStatsLabel(const QVariantMap& message) const;
     Q_INVOKABLE QString finishedClockLabel(const QVariantMap& message) const;
     Q_INVOKABLE QString reasoningHeader(const QString& label, const QVariantMap& message, const QDateTime& now) const;

@@ -16,6 +16,7 @@ void GrowingText::follow(const QString& key, const QString& text)
         _key = key;
         emit keyChanged();
     }
+    emit lengthChanged();
     emit changed();
 }
 
@@ -23,15 +24,13 @@ void GrowingText::release()
 {
     if (_key.isEmpty() && _text.isEmpty())
         return;
+    const bool hadText = !_text.isEmpty();
     _text.clear();
     _text.squeeze();
     const bool hadKey = !_key.isEmpty();
     _key.clear();
     if (hadKey)
         emit keyChanged();
-}
-
-int GrowingText::lengthOf(const QString& key) const
-{
-    return !_key.isEmpty() && key == _key ? int(_text.size()) : -1;
+    if (hadText)
+        emit lengthChanged();
 }

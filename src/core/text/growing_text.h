@@ -12,26 +12,27 @@ class GrowingText : public QObject {
     Q_OBJECT
     // The entry whose text this is; empty when nothing streams.
     Q_PROPERTY(QString key READ key NOTIFY keyChanged)
+    // The length of the text so far, for a progress line that counts it.
+    Q_PROPERTY(int length READ length NOTIFY lengthChanged)
 public:
     using QObject::QObject;
 
     const QString& key() const { return _key; }
     const QString& text() const { return _text; }
+    int length() const { return int(_text.size()); }
 
     // Follows `key` with its whole text so far. Under one key a streaming text only
     // grows, so for the same key and a text at least as long only the new part is
     // copied (the cost of a delta does not grow with the answer).
     void follow(const QString& key, const QString& text);
-    // Nothing streams any more: the key goes, and the text with it. Readers hear
-    // keyChanged() only, and keep what they last drew.
+    // Nothing streams any more: the key goes, and the text with it. Readers of the
+    // text hear keyChanged() only, and keep what they last drew.
     void release();
-
-    // The length of the text while `key` is the entry followed, else -1. A call,
-    // not a property: a view that reads it on its own clock does not redraw per delta.
-    Q_INVOKABLE int lengthOf(const QString& key) const;
 
 signals:
     void keyChanged();
+    void lengthChanged();
+    // The text grew or was replaced.
     void changed();
 
 private:

@@ -98,8 +98,9 @@ Item {
             }
             compare(answer.shownText(), expected)
             tryVerify(() => answer.height > height + 100)
+            // Counted as the deltas arrive, not at the footer's next tick.
             const progress = findChild(page, "streamProgress")
-            tryVerify(() => progress.text.indexOf(expected.length + " chars") >= 0, 3000, progress.text)
+            verify(progress.text.indexOf(expected.length + " chars") >= 0, progress.text)
 
             ChatRig.deliver("content_delta", JSON.stringify({ delta: " end" }))
             ChatRig.deliver("message_stop", "{}")

@@ -14,12 +14,13 @@ Column {
     property date now: new Date()
 
     readonly property bool streaming: message.streaming === true
-    // The row of a streaming answer is not redrawn per delta: its length so far is
-    // asked of the engine's live text on each tick.
-    readonly property string progress: streaming
-        ? ChatViewLogic.streamingProgressLabel(message, now,
-            ChatController.streamingAnswer ? ChatController.streamingAnswer.lengthOf(message.id || "") : -1)
-        : ""
+    // The row of a streaming answer is not redrawn per delta: its length comes from
+    // the engine's live text.
+    readonly property var live: streaming && ChatController.streamingAnswer
+        && ChatController.streamingAnswer.key === (message.id || "") ? ChatController.streamingAnswer : null
+    readonly property string progress: !streaming ? ""
+        : !live ? ChatViewLogic.streamingProgressLabel(message, now)
+        : message.streamStartedAt ? ChatViewLogic.liveProgressLabel(message.streamStartedAt, now, live.length) : ""
     readonly property string clock: streaming ? "" : ChatViewLogic.finishedClockLabel(message)
     readonly property string stats: streaming ? "" : ChatViewLogic.completedStatsLabel(message)
 
