@@ -14,6 +14,8 @@
 #include "core/registry/service_registry.h"
 #include "transport/application/live_transport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QQmlApplicationEngine>
 #include <QThread>
@@ -43,11 +45,20 @@ double threadCpuMs()
 
 void value(const QString& name, double v) { say(QStringLiteral("@value %1 %2").arg(name).arg(v, 0, 'f', 3)); }
 
+// ORVANE_PROBE_SMAPS=DIR also keeps the process's mappings at each moment, as
+// DIR/<moment>.smaps, to tell where the memory goes.
 void memoryValues(const QString& moment)
 {
     const bench::Memory m = bench::memoryOf();
     value(moment + "_private_kb", double(m.privateKb));
     value(moment + "_pss_kb", double(m.pssKb));
+    if (const QString dir = qEnvironmentVariable("ORVANE_PROBE_SMAPS"); !dir.isEmpty()) {
+        // Files under /proc tell no size: read to the end rather than copy.
+        QFile maps(QStringLiteral("/proc/self/smaps"));
+        QFile out(QDir(dir).filePath(moment + ".smaps"));
+        if (maps.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+            out.write(maps.readAll());
+    }
 }
 
 // Characters of text in the conversation's rows: what the memory holds at the least.
