@@ -162,6 +162,33 @@ private slots:
         QCOMPARE(finder.currentRow(), -1);
     }
 
+    // A streaming answer grows without redrawing its row; its live text tells the finder.
+    void findCountsAStreamingAnswerAsItGrows()
+    {
+        ChatMessageList messages = conversation(2);
+        const ChatMessagePtr answer = makeChatMessage(QStringLiteral("live"), MessageRole::assistant, { .streaming = true });
+        answer->appendStreamed(u"The first words");
+        messages.push_back(answer);
+        DisplayItemListModel rows;
+        rows.setItems(groupForDisplay(messages));
+        GrowingText live;
+        live.follow(answer->id, answer->text);
+        ConversationFinder finder;
+        finder.setModel(&rows);
+        finder.setLiveText(&live);
+        finder.setQuery(QStringLiteral("needle"));
+        QCOMPARE(finder.count(), 0);
+
+        QSignalSpy redrawn(&rows, &QAbstractItemModel::dataChanged);
+        answer->appendStreamed(u", then a needle");
+        answer->touchStreamedText();
+        rows.setItems(groupForDisplay(messages));
+        live.follow(answer->id, answer->text);
+        QCOMPARE(redrawn.count(), 0);
+        QCOMPARE(finder.count(), 1);
+        QCOMPARE(finder.currentMessageId(), QStringLiteral("live"));
+    }
+
     void findKeepsItsPlaceWhileTheListGrows()
     {
         DisplayItemListModel rows;

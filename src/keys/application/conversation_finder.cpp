@@ -31,6 +31,21 @@ void ConversationFinder::setModel(DisplayItemListModel* model)
     emit modelChanged();
 }
 
+void ConversationFinder::setLiveText(GrowingText* text)
+{
+    if (_liveText == text)
+        return;
+    if (_liveText)
+        disconnect(_liveText, nullptr, this, nullptr);
+    _liveText = text;
+    if (_liveText)
+        connect(_liveText, &GrowingText::changed, this, [this] {
+            if (!_query.trimmed().isEmpty())
+                _recount();
+        });
+    emit liveTextChanged();
+}
+
 void ConversationFinder::setQuery(const QString& query)
 {
     if (_query == query)

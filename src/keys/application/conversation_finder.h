@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chat/application/display_item_list_model.h"
+#include "core/text/growing_text.h"
 
 // Find in the open conversation. Counts the query's occurrences in the text of
 // every loaded entry (answers, the user's messages, reasoning, verification, tool
@@ -16,6 +17,9 @@
 class ConversationFinder : public QObject {
     Q_OBJECT
     Q_PROPERTY(DisplayItemListModel* model READ model WRITE setModel NOTIFY modelChanged)
+    // The streaming answer's text, which grows without changing its row: each delta
+    // counts again.
+    Q_PROPERTY(GrowingText* liveText READ liveText WRITE setLiveText NOTIFY liveTextChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(int count READ count NOTIFY resultsChanged)
     // 1-based; 0 without matches.
@@ -40,6 +44,8 @@ public:
 
     DisplayItemListModel* model() const { return _model; }
     void setModel(DisplayItemListModel* model);
+    GrowingText* liveText() const { return _liveText; }
+    void setLiveText(GrowingText* text);
     QString query() const { return _query; }
     void setQuery(const QString& query);
     int count() const { return int(_matches.size()); }
@@ -62,6 +68,7 @@ public:
     Q_INVOKABLE int rowMatches(const QString& key) const;
 
 signals:
+    void liveTextChanged();
     void modelChanged();
     void queryChanged();
     void resultsChanged();
@@ -86,6 +93,7 @@ private:
     void _requestOlder();
 
     QPointer<DisplayItemListModel> _model;
+    QPointer<GrowingText> _liveText;
     QString _query;
     std::vector<Match> _matches;
     int _current = -1;

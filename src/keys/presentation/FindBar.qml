@@ -14,6 +14,8 @@ Rectangle {
 
     // The conversation's rows.
     property var model: null
+    // The text of the answer that streams now (ChatController.streamingAnswer).
+    property var liveText: null
     property bool loadingOlder: false
     readonly property alias finder: finder
     readonly property bool active: visible
@@ -46,6 +48,7 @@ Rectangle {
     ConversationFinder {
         id: finder
         model: bar.visible ? bar.model : null
+        liveText: bar.visible ? bar.liveText : null
         query: bar.visible ? field.text : ""
         loadingOlder: bar.loadingOlder
         onLoadOlderRequested: bar.loadOlderRequested()

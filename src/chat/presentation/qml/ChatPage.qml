@@ -299,6 +299,7 @@ OrvaneDesktopScaffold {
                 id: findBar
                 Layout.fillWidth: true
                 model: ChatController.displayItems
+                liveText: ChatController.streamingAnswer
                 loadingOlder: ChatController.isLoadingOlder
                 onLoadOlderRequested: ChatActions.loadOlderTranscript()
             }
