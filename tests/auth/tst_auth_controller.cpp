@@ -423,6 +423,26 @@ private slots:
         QCOMPARE(waitForTask(rig.tokens.readRefreshToken(down)), std::optional<QString>("rt-stored"));
     }
 
+    // "Retry now" while a retry is under way: that retry may fail on what the server
+    // said before, so the next one starts as soon as it has landed, not after the wait.
+    void retryDuringARetryAsksAgainOnceItLands()
+    {
+        Rig& rig = *_rig;
+        const QString down = closedBaseUrl();
+        rig.http.setBaseUrl(down);
+        waitForTask(rig.tokens.writeRefreshToken(down, "rt-stored"));
+        rig.start();
+        QCOMPARE(rig.timer->lastDelay(), std::chrono::milliseconds(5s));
+        rig.controller.retryRestore();
+        rig.controller.retryRestore();
+        QTRY_COMPARE(events().size(), 2);
+        QCOMPARE(rig.timer->lastDelay(), std::chrono::milliseconds(0));
+        // Once asked for is once: the retry after that waits again.
+        rig.timer->fire();
+        QTRY_COMPARE(events().size(), 3);
+        QCOMPARE(rig.timer->lastDelay(), std::chrono::milliseconds(20s));
+    }
+
     void restoreRetriesWithGrowingDelayUntilTheServerAnswers()
     {
         Rig& rig = *_rig;

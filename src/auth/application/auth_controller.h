@@ -183,6 +183,9 @@ private:
     QString _sessionServer;
     QString _restoreError;
     int _restoreRetries = 0;
+    // "Retry now" came while a retry was on its way: should it fail, the next one
+    // starts at once instead of after the wait.
+    bool _retryWhenLanded = false;
 
     std::shared_ptr<RefreshFlight> _inFlight;
     // Bumped by every sign-out, so that a refresh that was already under way when

@@ -64,6 +64,8 @@ QCoro::Task<void> AuthController::_fly(std::shared_ptr<RefreshFlight> flight)
     flight->outcome = outcome;
     if (_inFlight == flight)
         _inFlight.reset();
+    // A "Retry now" during this flight was answered by it, or is already scheduled.
+    _retryWhenLanded = false;
     emit flight->done();
 }
 
@@ -243,7 +245,9 @@ void AuthController::_scheduleRestoreRetry(const QString& failure)
     const int doublings = std::min(_restoreRetries, 4);
     const milliseconds delay = std::min<milliseconds>(_config.minRefreshDelay() * (1 << doublings), kMaxRestoreRetryDelay);
     ++_restoreRetries;
-    _refreshTimer->start(delay, [this] { _onRefreshTimer(); });
+    // Asked for again while this retry was under way: the next one starts once this
+    // one has landed (from the event loop, when no retry is in flight any more).
+    _refreshTimer->start(std::exchange(_retryWhenLanded, false) ? milliseconds(0) : delay, [this] { _onRefreshTimer(); });
     if (failure != _restoreError) {
         _restoreError = failure;
         emit restoreErrorChanged();
@@ -254,6 +258,7 @@ void AuthController::_stopRestoreRetry()
 {
     // The timer is left alone: whoever ends the wait schedules or cancels it.
     _restoreRetries = 0;
+    _retryWhenLanded = false;
     if (!_restoreError.isEmpty()) {
         _restoreError.clear();
         emit restoreErrorChanged();
@@ -264,6 +269,12 @@ void AuthController::retryRestore()
 {
     if (_restoreError.isEmpty())
         return;
+    // A retry under way began before this request and may still fail on what the
+    // server said then: joining it would leave the user waiting for the next one.
+    if (_inFlight) {
+        _retryWhenLanded = true;
+        return;
+    }
     _refreshTimer->cancel();
     _refreshFromStored();
 }

@@ -214,6 +214,8 @@ Item {
             verify(notice.visible)
             rig.setRefreshMode("ok")
             mouseClick(retry)
+            // Even when the first retry's failure is still on its way to the client, the
+            // click asks again as soon as it has landed.
             tryVerify(() => AuthController.signedIn, 5000)
             compare(AuthController.restoreError, "")
             rig.requestLogout()
