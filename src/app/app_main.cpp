@@ -77,6 +77,18 @@ bool windowInFront(QWindow* window)
     return window && window->isVisible() && window->isActive() && window->visibility() != QWindow::Minimized;
 }
 
+// Qt Quick sizes the texture atlas of small images after the window: 2048 x 1024 px
+// (8 MB) for a window of 1280 x 800, four times that on a HiDPI screen. The app's
+// icons fill a small part of 512 x 512; a larger picture gets a texture of its own
+// anyway. A size set in the environment stays.
+void limitTextureAtlas()
+{
+    for (const char* name : { "QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT" }) {
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, "512");
+    }
+}
+
 } // namespace
 
 int runOrvaneApp(int argc, char* argv[], const std::function<void(QQmlApplicationEngine&)>& afterLoad)
@@ -97,6 +109,7 @@ int runOrvaneApp(int argc, char* argv[], const std::function<void(QQmlApplicatio
     // What the web engine needs before the application exists. The engine itself is
     // not linked: its QML module loads it with the first web view.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    limitTextureAtlas();
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Orvane"));
     QGuiApplication::setApplicationName(QStringLiteral("orvane"));
