@@ -136,6 +136,16 @@ public:
         QTRY_VERIFY(!controller.booting());
     }
 
+    // A start with a saved sign-in for a server that is not there; returns its address.
+    QString startWithTheServerDown()
+    {
+        const QString down = closedBaseUrl();
+        http.setBaseUrl(down);
+        waitForTask(tokens.writeRefreshToken(down, "rt-stored"));
+        start();
+        return down;
+    }
+
     std::optional<QString> storedToken() const
     {
         return secrets->entries.contains(kTokenKey) ? std::optional(secrets->entries.value(kTokenKey)) : std::nullopt;
@@ -400,10 +410,7 @@ private slots:
     void unreachableServerAtStartUpKeepsTheSavedSignIn()
     {
         Rig& rig = *_rig;
-        const QString down = closedBaseUrl();
-        rig.http.setBaseUrl(down);
-        waitForTask(rig.tokens.writeRefreshToken(down, "rt-stored"));
-        rig.start();
+        const QString down = rig.startWithTheServerDown();
         QCOMPARE(rig.controller.state(), AuthState(SignedOut {}));
         QCOMPARE(rig.controller.restoreError(), QStringLiteral("Can't reach the server. Check your connection."));
         QCOMPARE(rig.controller.signedOutNotice(), QString());
@@ -428,10 +435,7 @@ private slots:
     void retryDuringARetryAsksAgainOnceItLands()
     {
         Rig& rig = *_rig;
-        const QString down = closedBaseUrl();
-        rig.http.setBaseUrl(down);
-        waitForTask(rig.tokens.writeRefreshToken(down, "rt-stored"));
-        rig.start();
+        rig.startWithTheServerDown();
         QCOMPARE(rig.timer->lastDelay(), std::chrono::milliseconds(5s));
         rig.controller.retryRestore();
         rig.controller.retryRestore();
