@@ -30,6 +30,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -47,18 +48,31 @@ bool showsItemNamed(QQuickItem* item, const QString& name)
 }
 
 // For the start-up benchmark: one line on the first frame that shows the sign-in page.
+// The time is taken where the frame is swapped, on the render thread: a queued signal
+// would wait for whatever the GUI thread does after the first frame. The item tree is
+// read while the render thread synchronises, when the GUI thread waits for it.
 void watchFirstSignInFrame(QObject* root, const QElapsedTimer& sinceStart)
 {
     auto* window = qobject_cast<QQuickWindow*>(root);
     if (!window)
         return;
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection, sinceStart] {
-        if (!showsItemNamed(window->contentItem(), QStringLiteral("loginPage")))
+    struct Watch {
+        std::atomic<bool> showsLogin = false;
+        std::atomic<bool> done = false;
+    };
+    auto watch = std::make_shared<Watch>();
+    QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [window, watch] {
+        if (!watch->showsLogin && !watch->done)
+            watch->showsLogin = showsItemNamed(window->contentItem(), QStringLiteral("loginPage"));
+    }, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, watch, sinceStart] {
+        if (!watch->showsLogin || watch->done.exchange(true))
             return;
-        QObject::disconnect(*connection);
-        debugPrint(QStringLiteral("[orvane] first sign-in frame after %1 ms").arg(sinceStart.elapsed()));
-    });
+        const qint64 ms = sinceStart.elapsed();
+        QMetaObject::invokeMethod(window, [ms] {
+            debugPrint(QStringLiteral("[orvane] first sign-in frame after %1 ms").arg(ms));
+        }, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
 }
 
 void raiseWindow(QWindow* window)

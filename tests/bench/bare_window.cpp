@@ -6,6 +6,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -44,11 +45,16 @@ int main(int argc, char* argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection, sinceStart] {
-        QObject::disconnect(*connection);
-        std::fprintf(stderr, "[bare] first sign-in frame after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
-        std::fflush(stderr);
-    });
+    // Timed where the frame is swapped, on the render thread, as the app times its own.
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, done, sinceStart] {
+        if (done->exchange(true))
+            return;
+        const qint64 ms = sinceStart.elapsed();
+        QMetaObject::invokeMethod(window, [ms] {
+            std::fprintf(stderr, "[bare] first sign-in frame after %lld ms\n", static_cast<long long>(ms));
+            std::fflush(stderr);
+        }, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
     return QGuiApplication::exec();
 }
