@@ -1,7 +1,7 @@
 #pragma once
 
-#include "markdown/application/inline_html.h"
 #include "core/text/growing_text.h"
+#include "markdown/application/inline_html.h"
 #include "markdown/application/markdown_stream_model.h"
 
 #include <QAbstractListModel>

@@ -149,6 +149,7 @@ Item {
                 width: parent.width
                 sourceComponent: StreamFooter {
                     message: stack.message
+                    live: stack.liveText
                     foreground: stack.foreground
                 }
             }

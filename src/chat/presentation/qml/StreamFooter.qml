@@ -14,10 +14,9 @@ Column {
     property date now: new Date()
 
     readonly property bool streaming: message.streaming === true
-    // The row of a streaming answer is not redrawn per delta: its length comes from
-    // the engine's live text.
-    readonly property var live: streaming && ChatController.streamingAnswer
-        && ChatController.streamingAnswer.key === (message.id || "") ? ChatController.streamingAnswer : null
+    // The live text of a streaming answer, whose row is not redrawn per delta: the
+    // length comes from here.
+    property var live: null
     readonly property string progress: !streaming ? ""
         : !live ? ChatViewLogic.streamingProgressLabel(message, now)
         : message.streamStartedAt ? ChatViewLogic.liveProgressLabel(message.streamStartedAt, now, live.length) : ""
