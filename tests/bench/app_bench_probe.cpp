@@ -12,6 +12,7 @@
 #include "bench_figures.h"
 #include "chat/application/chat_controller.h"
 #include "core/registry/service_registry.h"
+#include "markdown/tex/tex_renderer.h"
 #include "transport/application/live_transport.h"
 
 #include <QDir>
@@ -213,7 +214,23 @@ std::vector<Step> openSteps(QQuickWindow* w)
             QTimer::singleShot(1500, w, [w] {
                 memoryValues("long_conversation");
                 value("long_conversation_text_chars", double(textChars(rowsOf(w))));
-                closeWindow(w);
+                // Once at rest: the formula engine lets go of its script when idle.
+                auto atRest = [w] {
+                    QTimer::singleShot(1000, w, [w] {
+                        memoryValues("long_conversation_rest");
+                        closeWindow(w);
+                    });
+                };
+                TexRenderer& tex = TexRenderer::instance();
+                if (!tex.isScriptLoaded())
+                    return atRest();
+                QElapsedTimer* idle = new QElapsedTimer;
+                idle->start();
+                QObject::connect(&tex, &TexRenderer::scriptUnloaded, w, [idle, atRest] {
+                    value("tex_unloaded_after_ms", double(idle->elapsed()));
+                    delete idle;
+                    atRest();
+                }, Qt::SingleShotConnection);
             });
         },
         300000 });

@@ -145,8 +145,16 @@ int openConversation(KernelProcess& kernel, int messages)
     if (v.contains("failed") || !v.contains("long_conversation_private_kb"))
         return 1;
     memoryFigure("2 signed-in shell private memory", v["shell_private_kb"], v["shell_pss_kb"], 30);
-    memoryFigure(QStringLiteral("2 %1 messages scrolled through").arg(int(v["loaded_messages"])), v["long_conversation_private_kb"],
+    const int loaded = int(v["loaded_messages"]);
+    memoryFigure(QStringLiteral("2 %1 messages scrolled through").arg(loaded), v["long_conversation_private_kb"],
         v["long_conversation_pss_kb"], 80);
+    if (v.contains("long_conversation_rest_private_kb")) {
+        const QString after = v.contains("tex_unloaded_after_ms")
+            ? QStringLiteral(", formulas' engine let go %1 s later").arg(v["tex_unloaded_after_ms"] / 1000, 0, 'f', 0)
+            : QString();
+        memoryFigure(QStringLiteral("2 %1 messages, at rest%2").arg(loaded).arg(after), v["long_conversation_rest_private_kb"],
+            v["long_conversation_rest_pss_kb"], 80);
+    }
     bench::figure("5 open a conversation: tap to its first drawn page",
         QStringLiteral("%1 ms (%2 messages)").arg(v["open_ms"], 0, 'f', 0).arg(int(v["open_messages"])));
     return 0;

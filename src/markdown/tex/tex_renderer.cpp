@@ -64,12 +64,19 @@ void TexRenderer::_startWorker()
     if (_worker || _shutDown)
         return;
     _worker = std::make_unique<TexWorker>(_callLimit);
+    _worker->setIdleRelease(_idleRelease);
     _worker->moveToThread(&_thread);
     connect(_worker.get(), &TexWorker::finished, this, &TexRenderer::_store, Qt::QueuedConnection);
     connect(_worker.get(), &TexWorker::loaded, this,
         [this](qint64 ms, const QString& error) {
             _loadMs = ms;
             emit scriptLoaded(ms, error);
+        },
+        Qt::QueuedConnection);
+    connect(_worker.get(), &TexWorker::unloaded, this,
+        [this] {
+            _loadMs = -1;
+            emit scriptUnloaded();
         },
         Qt::QueuedConnection);
     _thread.start();
@@ -127,6 +134,13 @@ void TexRenderer::setCallLimit(std::chrono::milliseconds limit)
     _callLimit = limit;
     if (_worker)
         _worker->setCallLimit(limit);
+}
+
+void TexRenderer::setIdleRelease(std::chrono::milliseconds after)
+{
+    _idleRelease = after;
+    if (_worker)
+        _worker->setIdleRelease(after);
 }
 
 void TexRenderer::_store(const QString& key, const TexResult& result)

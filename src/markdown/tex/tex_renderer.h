@@ -33,6 +33,8 @@ public:
     // Longer formulas are refused: the script's time grows with the square of the length.
     static constexpr int maxSourceLength = 2000;
     static constexpr std::chrono::milliseconds defaultCallLimit { 4000 };
+    // A conversation at rest does not keep the script engine (tens of MB) loaded.
+    static constexpr std::chrono::milliseconds defaultIdleRelease { 30000 };
 
     explicit TexRenderer(QObject* parent = nullptr);
     ~TexRenderer() override;
@@ -48,7 +50,10 @@ public:
     void warmUp();
     // How long one formula may keep the script engine busy.
     void setCallLimit(std::chrono::milliseconds limit);
-    // The bundle's evaluation time, once evaluated (else -1).
+    // How long the script engine stays loaded without a new formula; 0 keeps it.
+    void setIdleRelease(std::chrono::milliseconds after);
+    bool isScriptLoaded() const { return _loadMs >= 0; }
+    // The bundle's last evaluation time while it is loaded (else -1).
     qint64 scriptLoadMilliseconds() const { return _loadMs; }
     // Stops the worker; requests after this fail.
     void shutdown();
@@ -56,6 +61,8 @@ public:
 signals:
     void ready(const QString& key);
     void scriptLoaded(qint64 milliseconds, const QString& error);
+    // The idle script engine was let go; the next new formula loads it again.
+    void scriptUnloaded();
 
 private:
     void _startWorker();
@@ -65,6 +72,7 @@ private:
     QThread _thread;
     std::unique_ptr<TexWorker> _worker;
     std::chrono::milliseconds _callLimit = defaultCallLimit;
+    std::chrono::milliseconds _idleRelease = defaultIdleRelease;
     QCache<QString, TexResult> _pictures;
     QSet<QString> _pending;
     qint64 _loadMs = -1;

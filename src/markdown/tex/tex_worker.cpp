@@ -1,5 +1,9 @@
 #include "markdown/tex/tex_worker.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // SVG text kept for drawing again, in characters.
@@ -48,13 +52,50 @@ bool TexWorker::_ensureLoaded()
 
 void TexWorker::warmUp()
 {
-    if (!_stopping)
-        _ensureLoaded();
+    if (_stopping)
+        return;
+    _ensureLoaded();
+    _armIdleRelease();
+}
+
+void TexWorker::_armIdleRelease()
+{
+    const int after = _idleReleaseMs.load();
+    if (after <= 0 || _stopping)
+        return;
+    if (!_idleTimer) {
+        _idleTimer = new QTimer(this);
+        _idleTimer->setSingleShot(true);
+        connect(_idleTimer, &QTimer::timeout, this, &TexWorker::_releaseIdleScript);
+    }
+    _idleTimer->start(after);
+}
+
+void TexWorker::_releaseIdleScript()
+{
+    // A bundle that failed to load stays failed: its error is what every formula shows.
+    if (_stopping || !_script || !_script->isLoaded())
+        return;
+    std::unique_ptr<TexScriptEngine> script;
+    {
+        std::lock_guard lock(_scriptMutex);
+        script = std::move(_script);
+    }
+    script.reset();
+    _loadTried = false;
+#if defined(__GLIBC__)
+    // The engine's compiled bundle sat in this thread's own malloc arena, which keeps
+    // freed pages mapped unless asked to give them back.
+    malloc_trim(0);
+#endif
+    emit unloaded();
 }
 
 void TexWorker::release()
 {
     _watchdog.disarm();
+    if (_idleTimer)
+        _idleTimer->stop();
     std::unique_ptr<TexScriptEngine> script;
     {
         std::lock_guard lock(_scriptMutex);
@@ -101,4 +142,5 @@ void TexWorker::run(const TexJob& job)
     }
     if (!_stopping)
         emit finished(job.key, result);
+    _armIdleRelease();
 }

@@ -7,6 +7,7 @@
 #include <QCache>
 #include <QColor>
 #include <QObject>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -45,15 +46,22 @@ public:
 
     // From any thread.
     void setCallLimit(std::chrono::milliseconds limit) { _callLimitMs = int(limit.count()); }
+    // After this long without a formula the script engine is let go (its pictures and
+    // SVG stay cached); the next new formula evaluates the bundle again. 0 keeps it.
+    void setIdleRelease(std::chrono::milliseconds after) { _idleReleaseMs = int(after.count()); }
     void stop();
 
 signals:
     void finished(const QString& key, const TexResult& result);
     void loaded(qint64 milliseconds, const QString& error);
+    // The idle engine was let go.
+    void unloaded();
 
 private:
     TexSvg _svgFor(const QString& source, bool display);
     bool _ensureLoaded();
+    void _armIdleRelease();
+    void _releaseIdleScript();
 
     // Guards the pointer, which stop() reads from another thread.
     std::mutex _scriptMutex;
@@ -61,6 +69,9 @@ private:
     TexWatchdog _watchdog;
     QCache<QString, TexSvg> _svgs;
     std::atomic<int> _callLimitMs;
+    std::atomic<int> _idleReleaseMs { 0 };
+    // Made on the worker's thread at its first job.
+    QTimer* _idleTimer = nullptr;
     std::atomic<bool> _stopping { false };
     bool _loadTried = false;
 };

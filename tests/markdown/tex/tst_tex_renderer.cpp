@@ -258,6 +258,35 @@ private slots:
         QVERIFY2(!after.failed, qPrintable(after.errorText));
     }
 
+    // At rest the engine is let go; drawn formulas stay, a new one loads it again.
+    void idleEngineIsLetGoAndComesBack()
+    {
+        const TexResult before = draw(QStringLiteral("\\int_0^1 x\\,dx"));
+        QVERIFY(!before.failed);
+        QVERIFY(_renderer->isScriptLoaded());
+        QSignalSpy unloaded(_renderer, &TexRenderer::scriptUnloaded);
+        QSignalSpy loaded(_renderer, &TexRenderer::scriptLoaded);
+        _renderer->setIdleRelease(std::chrono::milliseconds(100));
+        // The new period applies from the next formula on.
+        QVERIFY(!draw(QStringLiteral("\\sqrt{2}"), false).failed);
+        QVERIFY(unloaded.wait(5000));
+        QVERIFY(!_renderer->isScriptLoaded());
+        QCOMPARE(loaded.count(), 0);
+
+        const TexResult cached = draw(QStringLiteral("\\int_0^1 x\\,dx"));
+        QVERIFY(!cached.failed);
+        QCOMPARE(cached.picture.image, before.picture.image);
+        QCOMPARE(loaded.count(), 0);
+
+        _renderer->setIdleRelease(TexRenderer::defaultIdleRelease);
+        const TexResult fresh = draw(QStringLiteral("\\frac{\\pi}{4}"));
+        QVERIFY2(!fresh.failed, qPrintable(fresh.errorText));
+        QVERIFY(!fresh.picture.image.isNull());
+        QCOMPARE(loaded.count(), 1);
+        QVERIFY(_renderer->isScriptLoaded());
+        QCOMPARE(unloaded.count(), 1);
+    }
+
     void urlsRoundTrip_data()
     {
         QTest::addColumn<QString>("source");
