@@ -48,9 +48,10 @@ bool showsItemNamed(QQuickItem* item, const QString& name)
 }
 
 // For the start-up benchmark: one line on the first frame that shows the sign-in page.
-// The time is taken where the frame is swapped, on the render thread: a queued signal
-// would wait for whatever the GUI thread does after the first frame. The item tree is
-// read while the render thread synchronises, when the GUI thread waits for it.
+// The time is taken and the line written where the frame is swapped, on the render
+// thread: a queued signal would wait for whatever the GUI thread does after the first
+// frame. The item tree is read while the render thread synchronises, when the GUI
+// thread waits for it.
 void watchFirstSignInFrame(QObject* root, const QElapsedTimer& sinceStart)
 {
     auto* window = qobject_cast<QQuickWindow*>(root);
@@ -65,13 +66,12 @@ void watchFirstSignInFrame(QObject* root, const QElapsedTimer& sinceStart)
         if (!watch->showsLogin && !watch->done)
             watch->showsLogin = showsItemNamed(window->contentItem(), QStringLiteral("loginPage"));
     }, Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, watch, sinceStart] {
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [watch, sinceStart] {
         if (!watch->showsLogin || watch->done.exchange(true))
             return;
-        const qint64 ms = sinceStart.elapsed();
-        QMetaObject::invokeMethod(window, [ms] {
-            debugPrint(QStringLiteral("[orvane] first sign-in frame after %1 ms").arg(ms));
-        }, Qt::QueuedConnection);
+        // Written from here too: the line's arrival is what the benchmark times from
+        // outside, and the GUI thread may be busy with what follows the first frame.
+        debugPrint(QStringLiteral("[orvane] first sign-in frame after %1 ms").arg(sinceStart.elapsed()));
     }, Qt::DirectConnection);
 }
 

@@ -45,16 +45,13 @@ int main(int argc, char* argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    // Timed where the frame is swapped, on the render thread, as the app times its own.
+    // Timed and written where the frame is swapped, on the render thread, as the app does.
     auto done = std::make_shared<std::atomic<bool>>(false);
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, done, sinceStart] {
         if (done->exchange(true))
             return;
-        const qint64 ms = sinceStart.elapsed();
-        QMetaObject::invokeMethod(window, [ms] {
-            std::fprintf(stderr, "[bare] first sign-in frame after %lld ms\n", static_cast<long long>(ms));
-            std::fflush(stderr);
-        }, Qt::QueuedConnection);
+        std::fprintf(stderr, "[bare] first sign-in frame after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
+        std::fflush(stderr);
     }, Qt::DirectConnection);
     return QGuiApplication::exec();
 }

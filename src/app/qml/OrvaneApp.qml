@@ -11,7 +11,6 @@ import Orvane.Auth
 import Orvane.Onboarding
 import Orvane.Chat
 import Orvane.Desktop
-import Orvane.Keys
 
 // The root view: title, theme, language, the two named routes and the home chain:
 // consent gate, signed-in gate, workspace gate, auth gate, then the update strip
@@ -134,24 +133,34 @@ ApplicationWindow {
         }
     }
 
-    // The shortcuts, their sheet and the switcher come after the first frame: none
-    // of them is needed to draw the first page.
+    // The shortcuts, their sheet and the switcher come after the first frame, by URL
+    // so that start-up does not even compile them: none is needed for the first page.
     Loader {
         id: keysLoader
         active: false
-        sourceComponent: Component {
-            AppKeys {
-                objectName: "appKeys"
-                signedIn: AuthController.signedIn
-                activeSessionId: router.currentItem && router.currentItem.objectName === "chatPage"
-                                 ? (ChatController.activeSessionId || "") : ""
-                onOpenConversation: (id) => app.openConversation(id)
-                onNewConversation: app.openConversation("")
-                onAccountHubRequested: {
-                    router.pop(null)
-                    ShellController.selectIndex(1)
-                }
-            }
+        source: "qrc:/Orvane/Keys/AppKeys.qml"
+        onLoaded: item.objectName = "appKeys"
+    }
+    Binding {
+        target: keysLoader.item
+        when: keysLoader.item !== null
+        property: "signedIn"
+        value: AuthController.signedIn
+    }
+    Binding {
+        target: keysLoader.item
+        when: keysLoader.item !== null
+        property: "activeSessionId"
+        value: router.currentItem && router.currentItem.objectName === "chatPage"
+               ? (ChatController.activeSessionId || "") : ""
+    }
+    Connections {
+        target: keysLoader.item
+        function onOpenConversation(id) { app.openConversation(id) }
+        function onNewConversation() { app.openConversation("") }
+        function onAccountHubRequested() {
+            router.pop(null)
+            ShellController.selectIndex(1)
         }
     }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.impl
-import Qt5Compat.GraphicalEffects
 import Orvane.Theme
 
 // The brand image tinted with the ink colour, with an optional glow and a faint drop copy.
@@ -17,26 +16,18 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    IconImage {
-        id: glowSource
-        anchors.centerIn: parent
-        width: mark._inner
-        height: mark._inner
-        sourceSize: Qt.size(width, height)
-        source: mark._source
-        color: OrvaneTheme.tokens.ink
-        visible: false
-    }
-
     Loader {
         active: mark.glow
-        anchors.fill: glowSource
-        sourceComponent: FastBlur {
-            source: glowSource
-            radius: mark.size * 0.12
+        anchors.centerIn: parent
+        sourceComponent: GlowImage {
+            readonly property real _radius: Math.ceil(mark.size * 0.12)
+            width: mark._inner + 2 * _radius
+            height: width
+            blurRadius: _radius
+            source: mark._source
+            color: OrvaneTheme.tokens.ink
             opacity: 0.22
             scale: 1.08
-            transparentBorder: true
         }
     }
 
