@@ -37,12 +37,10 @@ Item {
             objectName: "loginStack"
             focus: true
             initialItem: LoginPage {
-                onSignupRequested: stack.push(signupPage)
-            }
-            Component {
-                id: signupPage
-                SignupPage {
-                    onBackRequested: stack.pop()
+                // By URL: start-up does not compile the sign-up page until it is asked for.
+                onSignupRequested: {
+                    const page = stack.push(Qt.resolvedUrl("SignupPage.qml"))
+                    page.backRequested.connect(() => stack.pop())
                 }
             }
         }

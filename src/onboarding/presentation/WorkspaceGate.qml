@@ -45,8 +45,9 @@ Item {
             BusyIndicator { anchors.centerIn: parent; running: true }
         }
     }
+    // By URL: start-up does not compile the onboarding screen unless it is shown.
     Component {
         id: onboarding
-        OnboardingScreen { }
+        Loader { source: Qt.resolvedUrl("OnboardingScreen.qml"); focus: true }
     }
 }

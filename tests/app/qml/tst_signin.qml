@@ -13,6 +13,7 @@ Item {
     Component { id: signInComponent; SignInCard { width: 420 } }
     Component { id: signUpComponent; SignUpCard { width: 420 } }
     Component { id: consentComponent; ConsentSheet { width: 460 } }
+    Component { id: gateComponent; AuthGate { anchors.fill: parent } }
     Component {
         id: restoreComponent
         AccountRestorePage { anchors.fill: parent }
@@ -325,6 +326,20 @@ Item {
             verify(AuthController.signedIn)
             rig.requestLogout()
             tryVerify(() => !AuthController.signedIn, 5000)
+        }
+
+        // The sign-up page is loaded only when asked for, and its link leads back.
+        function test_sign_up_page_opens_from_the_sign_in_page_and_back() {
+            const gate = createTemporaryObject(gateComponent, root)
+            tryVerify(() => find(gate, "loginPage") !== null, 5000)
+            const stack = find(gate, "loginStack")
+            compare(stack.depth, 1)
+            mouseClick(find(gate, "loginGoToSignup"))
+            tryVerify(() => stack.currentItem && stack.currentItem.objectName === "signupPage", 5000)
+            compare(stack.depth, 2)
+            tryVerify(() => !stack.busy, 5000)
+            mouseClick(find(stack.currentItem, "signupBackToLogin"))
+            tryVerify(() => stack.depth === 1 && stack.currentItem.objectName === "loginPage", 5000)
         }
 
         function test_too_long_password_is_stopped_before_sending() {
