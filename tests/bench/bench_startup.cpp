@@ -2,8 +2,9 @@
 // memory of that page, each against a bare Material window (bare_window) started the
 // same way in turns with it, so that a busy machine slows both alike. Starts
 // build/bin/orvane several times under the current display (run it under xvfb-run),
-// each with a fresh home folder where the privacy terms are already accepted, and
-// prints the figures. No assertion: a figure for people to compare.
+// each with a fresh home folder where the privacy terms are already accepted and
+// with caches kept from run to run (the first start is reported apart), and prints
+// the figures. No assertion: a figure for people to compare.
 //
 //   xvfb-run -a bench_startup [RUNS]
 
@@ -39,7 +40,7 @@ QString closedServer()
     return QStringLiteral("http://127.0.0.1:") + QString::number(port);
 }
 
-Run runOnce(const QString& app)
+Run runOnce(const QString& app, const QString& cacheDir)
 {
     QTemporaryDir home;
     {
@@ -51,6 +52,9 @@ Run runOnce(const QString& app)
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    // The caches outlive the run, as on a user's machine: the compiled shaders of
+    // the graphics driver and of Qt are kept there after the first start.
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheDir);
     env.insert(QStringLiteral("ORVANE_STARTUP_MARKER"), QStringLiteral("1"));
     env.insert(QStringLiteral("ORVANE_INSTANCE_DIR"), home.filePath(QStringLiteral("run"))); // never meets a running app
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
@@ -102,10 +106,21 @@ int main(int argc, char* argv[])
     const QString binaries[2] = { dir + QStringLiteral("/orvane"), dir + QStringLiteral("/bare_window") };
     const char* names[2] = { "app", "bare window" };
 
+    // A fresh profile every run (the privacy terms accepted, nothing signed in), and
+    // caches kept across the runs: the first start fills them, as the first start
+    // after installing does; it is told apart, the usual start is the figure.
+    QTemporaryDir caches;
+    qint64 firstWall[2] = { -1, -1 };
+    for (int which = 0; which < 2; ++which) {
+        const Run run = runOnce(binaries[which], caches.path());
+        firstWall[which] = run.wallMs;
+        std::printf("first start, %s (caches empty): process start to sign-in frame %lld ms (in-app %lld ms)\n",
+            names[which], static_cast<long long>(run.wallMs), static_cast<long long>(run.appMs));
+    }
     std::vector<qint64> wall[2], inApp[2], privateKb[2], pssKb[2];
     for (int i = 0; i < runs; ++i) {
         for (int which = 0; which < 2; ++which) {
-            const Run run = runOnce(binaries[which]);
+            const Run run = runOnce(binaries[which], caches.path());
             std::printf("run %d, %s: process start to sign-in frame %lld ms (in-app %lld ms), private %.1f MB, PSS %.1f MB\n",
                 i + 1, names[which], static_cast<long long>(run.wallMs), static_cast<long long>(run.appMs),
                 run.memory.privateKb / 1024.0, run.memory.pssKb / 1024.0);
@@ -127,6 +142,9 @@ int main(int argc, char* argv[])
     bench::figure(QStringLiteral("1 start-up to the sign-in frame / bare window"),
         QStringLiteral("%1 ms / %2 ms = %3").arg(median(wall[0])).arg(median(wall[1])).arg(ratio, 0, 'f', 2),
         QStringLiteral("<= 1.30"), ratio <= 1.3);
+    if (firstWall[0] > 0 && firstWall[1] > 0)
+        bench::figure(QStringLiteral("1 first start after installing (caches empty) / bare window"),
+            QStringLiteral("%1 ms / %2 ms = %3").arg(firstWall[0]).arg(firstWall[1]).arg(double(firstWall[0]) / double(firstWall[1]), 0, 'f', 2));
     const qint64 overPrivate = median(privateKb[0]) - median(privateKb[1]);
     bench::figure(QStringLiteral("2 sign-in page private memory - bare window"),
         QStringLiteral("%1 - %2 = %3").arg(bench::mb(median(privateKb[0])), bench::mb(median(privateKb[1])), bench::mb(overPrivate)),

@@ -127,12 +127,17 @@ OrvaneGlassPanel {
                 card._credentials = null
                 card.busy = false
             }
-            AccountRestorePage {
+            // By URL: start-up does not compile the page unless an account asks for it.
+            Loader {
                 anchors.fill: parent
                 focus: true
-                errorText: AuthController.error
-                restoreAction: card._restore
-                cancelAction: function () { popup.close() }
+                source: Qt.resolvedUrl("AccountRestorePage.qml")
+                onLoaded: {
+                    item.focus = true
+                    item.errorText = Qt.binding(() => AuthController.error)
+                    item.restoreAction = card._restore
+                    item.cancelAction = function () { popup.close() }
+                }
             }
         }
     }

@@ -43,13 +43,19 @@ Item {
                 ScrollBar.vertical: ScrollBar {
                     Accessible.name: qsTr("Scroll")
                 }
-                ConsentSheet {
+                // By URL: start-up does not compile the sheet unless it is shown.
+                Loader {
                     id: sheet
                     focus: true
                     width: Math.min(460, parent.width - 48)
                     x: (parent.width - width) / 2
                     y: Math.max(24, (parent.height - implicitHeight) / 2)
-                    onPolicyRequested: (target) => gate.policyRequested(target)
+                    source: Qt.resolvedUrl("ConsentSheet.qml")
+                    onLoaded: item.focus = true
+                }
+                Connections {
+                    target: sheet.item
+                    function onPolicyRequested(target) { gate.policyRequested(target) }
                 }
             }
         }

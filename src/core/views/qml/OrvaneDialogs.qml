@@ -5,13 +5,17 @@ import QtQuick
 QtObject {
     id: dialogs
 
-    readonly property Component _confirm: Component { ConfirmDialog { } }
+    // Made at the first call: as a singleton of an imported module, this file is
+    // compiled with every view that imports it, and the dialog need not be.
+    property Component _confirm: null
 
     // Shows the confirmation dialog over the window of `context` (any item in it;
     // the dialog goes away with it). Returns a Promise of true (confirm), false
     // (cancel) or undefined (dismissed otherwise).
     function showConfirmDialog(context, confirmLabel, cancelLabel, message, title, isDestructive) {
         return new Promise(function (resolve) {
+            if (!_confirm)
+                _confirm = Qt.createComponent(Qt.resolvedUrl("ConfirmDialog.qml"))
             const dialog = _confirm.createObject(context, {
                 confirmLabel: confirmLabel,
                 cancelLabel: cancelLabel,
