@@ -52,14 +52,16 @@ inline Memory memoryOf(const QString& pid = QStringLiteral("self"))
     return m;
 }
 
-// A probe's environment: its settings, data and cache in `home`, and a single-instance
-// socket of its own, so it never meets an app that is already running.
+// A probe's environment: its settings and data in `home`, and a single-instance
+// socket of its own, so it never meets an app that is already running. Its caches
+// are the run's (ORVANE_BENCH_CACHE_DIR, which scripts/bench sets), else its own.
 inline QProcessEnvironment probeEnvironment(const QTemporaryDir& home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
     env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    env.insert("XDG_CACHE_HOME", qEnvironmentVariableIsSet("ORVANE_BENCH_CACHE_DIR") ? qEnvironmentVariable("ORVANE_BENCH_CACHE_DIR")
+                                                                                    : home.filePath("cache"));
     env.insert("ORVANE_INSTANCE_DIR", home.filePath("run"));
     return env;
 }

@@ -1,8 +1,9 @@
 // Prints what formulas cost: evaluating the TeX bundle, each formula the first time
 // (script and drawing, measured from request to ready), drawn again in another colour
-// (drawing only) and asked again (the cache).
+// (drawing only) and asked again (the cache), and the process's private memory on the way.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_tex
 #include "markdown/tex/tex_renderer.h"
+#include "bench_figures.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -59,6 +60,7 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     TexRenderer& renderer = TexRenderer::instance();
 
+    const qint64 beforeKb = bench::memoryOf().privateKb;
     QElapsedTimer timer;
     timer.start();
     {
@@ -70,6 +72,7 @@ int main(int argc, char* argv[])
     std::printf("bundle evaluation: %lld ms (warm-up to loaded: %lld ms)\n",
         static_cast<long long>(renderer.scriptLoadMilliseconds()), static_cast<long long>(timer.elapsed()));
 
+    const qint64 loadedKb = bench::memoryOf().privateKb;
     std::vector<double> cold, redraw, cached;
     for (const char* formula : formulas) {
         TexRequest request;
@@ -90,6 +93,21 @@ int main(int argc, char* argv[])
     }
     std::printf("median per formula: %.2f ms cold, %.2f ms redraw, %.3f ms cached\n", median(cold), median(redraw),
         median(cached));
+    const qint64 drawnKb = bench::memoryOf().privateKb;
+    // Let the engine go as a conversation at rest does, sooner.
+    {
+        QEventLoop loop;
+        renderer.setIdleRelease(std::chrono::milliseconds(200));
+        QObject::connect(&renderer, &TexRenderer::scriptUnloaded, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        TexRequest request;
+        request.source = QStringLiteral("a+b");
+        waitFor(renderer, request);
+        loop.exec();
+    }
+    std::printf("private memory: %.1f MB before, %.1f MB with the bundle evaluated, %.1f MB after the formulas, "
+                "%.1f MB once the engine is let go\n",
+        beforeKb / 1024.0, loadedKb / 1024.0, drawnKb / 1024.0, bench::memoryOf().privateKb / 1024.0);
     renderer.shutdown();
     return 0;
 }

@@ -134,7 +134,10 @@ int main(int argc, char* argv[])
     list->setParentItem(window.contentItem());
     print("before the window", measure(), 0);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fprintf(stderr, "the window was never shown\n");
+        return 1;
+    }
     QTest::qWait(1500);
     print("top of the conversation", measure(), countWebViews(list.get()));
 

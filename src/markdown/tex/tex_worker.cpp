@@ -9,6 +9,18 @@ namespace {
 // SVG text kept for drawing again, in characters.
 constexpr qsizetype svgCacheChars = 24 * 1024 * 1024;
 
+// Freed memory of this thread's malloc arena goes back to the system only when asked:
+// compiling the bundle alone leaves about 30 MB of freed pages behind.
+void giveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// After this long without a formula, what drawing them freed is given back too.
+constexpr int trimAfterMs = 1000;
+
 QString svgKey(const QString& source, bool display)
 {
     return (display ? QStringLiteral("1") : QStringLiteral("0")) + source;
@@ -46,6 +58,7 @@ bool TexWorker::_ensureLoaded()
         _script = std::move(script);
     }
     const bool ok = _script->load();
+    giveBackFreedMemory();
     emit loaded(_script->loadMilliseconds(), _script->loadError());
     return ok;
 }
@@ -60,15 +73,19 @@ void TexWorker::warmUp()
 
 void TexWorker::_armIdleRelease()
 {
-    const int after = _idleReleaseMs.load();
-    if (after <= 0 || _stopping)
+    if (_stopping)
         return;
     if (!_idleTimer) {
         _idleTimer = new QTimer(this);
         _idleTimer->setSingleShot(true);
         connect(_idleTimer, &QTimer::timeout, this, &TexWorker::_releaseIdleScript);
+        _trimTimer = new QTimer(this);
+        _trimTimer->setSingleShot(true);
+        connect(_trimTimer, &QTimer::timeout, this, giveBackFreedMemory);
     }
-    _idleTimer->start(after);
+    _trimTimer->start(trimAfterMs);
+    if (const int after = _idleReleaseMs.load(); after > 0)
+        _idleTimer->start(after);
 }
 
 void TexWorker::_releaseIdleScript()
@@ -83,19 +100,17 @@ void TexWorker::_releaseIdleScript()
     }
     script.reset();
     _loadTried = false;
-#if defined(__GLIBC__)
-    // The engine's compiled bundle sat in this thread's own malloc arena, which keeps
-    // freed pages mapped unless asked to give them back.
-    malloc_trim(0);
-#endif
+    giveBackFreedMemory();
     emit unloaded();
 }
 
 void TexWorker::release()
 {
     _watchdog.disarm();
-    if (_idleTimer)
+    if (_idleTimer) {
         _idleTimer->stop();
+        _trimTimer->stop();
+    }
     std::unique_ptr<TexScriptEngine> script;
     {
         std::lock_guard lock(_scriptMutex);

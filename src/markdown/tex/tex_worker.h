@@ -72,6 +72,7 @@ private:
     std::atomic<int> _idleReleaseMs { 0 };
     // Made on the worker's thread at its first job.
     QTimer* _idleTimer = nullptr;
+    QTimer* _trimTimer = nullptr;
     std::atomic<bool> _stopping { false };
     bool _loadTried = false;
 };
