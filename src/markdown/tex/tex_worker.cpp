@@ -86,6 +86,8 @@ void TexWorker::_armIdleRelease()
     _trimTimer->start(trimAfterMs);
     if (const int after = _idleReleaseMs.load(); after > 0)
         _idleTimer->start(after);
+    else
+        _idleTimer->stop();
 }
 
 void TexWorker::_releaseIdleScript()
