@@ -185,7 +185,8 @@ private slots:
         rows.setItems(groupForDisplay(messages));
         live.follow(answer->id, answer->text);
         QCOMPARE(redrawn.count(), 0);
-        QCOMPARE(finder.count(), 1);
+        // Counted again within the live text's recount interval.
+        QTRY_COMPARE_WITH_TIMEOUT(finder.count(), 1, 5 * ConversationFinder::liveRecountMs);
         QCOMPARE(finder.currentMessageId(), QStringLiteral("live"));
     }
 

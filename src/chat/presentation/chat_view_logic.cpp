@@ -116,10 +116,7 @@ QString ChatViewLogic::streamingProgressLabel(const QVariantMap& message, const 
 
 QString ChatViewLogic::liveProgressLabel(const QDateTime& startedAt, const QDateTime& now, int length) const
 {
-    ChatMessage message(QString(), MessageRole::assistant, { .streaming = true });
-    message.streamStartedAt = startedAt.isValid() ? std::optional<QDateTime>(startedAt) : std::nullopt;
-    return ::streamingProgressLabel(message, now.isValid() ? now : _nowOrClock(), qsizetype(std::max(0, length)))
-        .value_or(QString());
+    return ::streamingProgressLabel(startedAt, now.isValid() ? now : _nowOrClock(), length).value_or(QString());
 }
 
 QString ChatViewLogic::completedStatsLabel(const QVariantMap& message) const

@@ -6,6 +6,12 @@
 ConversationFinder::ConversationFinder(QObject* parent)
     : QObject(parent)
 {
+    _liveRecount.setSingleShot(true);
+    _liveRecount.setInterval(liveRecountMs);
+    connect(&_liveRecount, &QTimer::timeout, this, [this] {
+        if (!_query.trimmed().isEmpty())
+            _recount();
+    });
 }
 
 void ConversationFinder::setModel(DisplayItemListModel* model)
@@ -40,8 +46,8 @@ void ConversationFinder::setLiveText(GrowingText* text)
     _liveText = text;
     if (_liveText)
         connect(_liveText, &GrowingText::changed, this, [this] {
-            if (!_query.trimmed().isEmpty())
-                _recount();
+            if (!_query.trimmed().isEmpty() && !_liveRecount.isActive())
+                _liveRecount.start();
         });
     emit liveTextChanged();
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <vector>
 
 #include "chat/application/display_item_list_model.h"
@@ -17,8 +18,8 @@
 class ConversationFinder : public QObject {
     Q_OBJECT
     Q_PROPERTY(DisplayItemListModel* model READ model WRITE setModel NOTIFY modelChanged)
-    // The streaming answer's text, which grows without changing its row: each delta
-    // counts again.
+    // The streaming answer's text, which grows without changing its row: its deltas
+    // count again, at most every `liveRecountMs` (a count walks the whole conversation).
     Q_PROPERTY(GrowingText* liveText READ liveText WRITE setLiveText NOTIFY liveTextChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(int count READ count NOTIFY resultsChanged)
@@ -40,6 +41,8 @@ class ConversationFinder : public QObject {
     // "Search older messages" makes sense: a query, no match, history maybe left.
     Q_PROPERTY(bool offerOlder READ offerOlder NOTIFY olderStateChanged)
 public:
+    static constexpr int liveRecountMs = 100;
+
     explicit ConversationFinder(QObject* parent = nullptr);
 
     DisplayItemListModel* model() const { return _model; }
@@ -94,6 +97,7 @@ private:
 
     QPointer<DisplayItemListModel> _model;
     QPointer<GrowingText> _liveText;
+    QTimer _liveRecount;
     QString _query;
     std::vector<Match> _matches;
     int _current = -1;

@@ -29,13 +29,19 @@ QString formatBubbleTimestamp(const QDateTime& time, const QDateTime& now)
     return QString::number(d.year()) + QLatin1Char('-') + md;
 }
 
-std::optional<QString> streamingProgressLabel(
-    const ChatMessage& message, const QDateTime& now, std::optional<qsizetype> streamedLength)
+std::optional<QString> streamingProgressLabel(const ChatMessage& message, const QDateTime& now)
 {
     if (!message.streaming || !message.streamStartedAt)
         return std::nullopt;
-    const qint64 s = wholeSeconds(*message.streamStartedAt, now);
-    const qint64 c = streamedLength.value_or(message.text.size());
+    return streamingProgressLabel(*message.streamStartedAt, now, message.text.size());
+}
+
+std::optional<QString> streamingProgressLabel(const QDateTime& startedAt, const QDateTime& now, qsizetype length)
+{
+    if (!startedAt.isValid())
+        return std::nullopt;
+    const qint64 s = wholeSeconds(startedAt, now);
+    const qint64 c = std::max<qsizetype>(0, length);
     if (s <= 0 && c <= 0)
         return std::nullopt;
     return QStringLiteral("%1s · %2 chars · ~%3 tok").arg(s).arg(c).arg(approxTokens(c));

@@ -14,8 +14,9 @@
 QString formatBubbleTimestamp(const QDateTime& time, const QDateTime& now);
 
 // "Ns · C chars · ~T tok" while the message streams; none before anything happened.
-std::optional<QString> streamingProgressLabel(
-    const ChatMessage& message, const QDateTime& now, std::optional<qsizetype> streamedLength = std::nullopt);
+std::optional<QString> streamingProgressLabel(const ChatMessage& message, const QDateTime& now);
+// The same from the stream's start and the length of its text so far.
+std::optional<QString> streamingProgressLabel(const QDateTime& startedAt, const QDateTime& now, qsizetype length);
 
 // "Ns · P in · C out · R tok/s" once the message has finished with token counts.
 std::optional<QString> completedStatsLabel(const ChatMessage& message);
