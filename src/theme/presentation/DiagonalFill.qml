@@ -31,31 +31,34 @@ Item {
         }
     }
 
-    Shape {
+    // Made only for the diagonal fill: a vertical one is the rectangle above.
+    Loader {
         anchors.fill: parent
-        visible: !fill.vertical
-        ShapePath {
-            strokeColor: "transparent"
-            strokeWidth: 0
-            fillGradient: LinearGradient {
-                x1: 0
-                y1: 0
-                x2: fill.width
-                y2: fill.height
-                GradientStop { position: 0; color: fill.startColor }
-                GradientStop { position: fill.middlePosition; color: fill.middleColor }
-                GradientStop { position: 1; color: fill.endColor }
+        active: !fill.vertical
+        sourceComponent: Shape {
+            ShapePath {
+                strokeColor: "transparent"
+                strokeWidth: 0
+                fillGradient: LinearGradient {
+                    x1: 0
+                    y1: 0
+                    x2: fill.width
+                    y2: fill.height
+                    GradientStop { position: 0; color: fill.startColor }
+                    GradientStop { position: fill.middlePosition; color: fill.middleColor }
+                    GradientStop { position: 1; color: fill.endColor }
+                }
+                startX: fill._r
+                startY: 0
+                PathLine { x: fill.width - fill._r; y: 0 }
+                PathArc { x: fill.width; y: fill._r; radiusX: fill._r; radiusY: fill._r }
+                PathLine { x: fill.width; y: fill.height - fill._r }
+                PathArc { x: fill.width - fill._r; y: fill.height; radiusX: fill._r; radiusY: fill._r }
+                PathLine { x: fill._r; y: fill.height }
+                PathArc { x: 0; y: fill.height - fill._r; radiusX: fill._r; radiusY: fill._r }
+                PathLine { x: 0; y: fill._r }
+                PathArc { x: fill._r; y: 0; radiusX: fill._r; radiusY: fill._r }
             }
-            startX: fill._r
-            startY: 0
-            PathLine { x: fill.width - fill._r; y: 0 }
-            PathArc { x: fill.width; y: fill._r; radiusX: fill._r; radiusY: fill._r }
-            PathLine { x: fill.width; y: fill.height - fill._r }
-            PathArc { x: fill.width - fill._r; y: fill.height; radiusX: fill._r; radiusY: fill._r }
-            PathLine { x: fill._r; y: fill.height }
-            PathArc { x: 0; y: fill.height - fill._r; radiusX: fill._r; radiusY: fill._r }
-            PathLine { x: 0; y: fill._r }
-            PathArc { x: fill._r; y: 0; radiusX: fill._r; radiusY: fill._r }
         }
     }
 
