@@ -52,16 +52,21 @@ inline Memory memoryOf(const QString& pid = QStringLiteral("self"))
     return m;
 }
 
+// The app's cache folder for this run: ORVANE_BENCH_CACHE_DIR (scripts/bench sets it,
+// so that every app process of a run finds what the first one compiled), else `own`.
+inline QString appCacheDir(const QString& own)
+{
+    return qEnvironmentVariableIsSet("ORVANE_BENCH_CACHE_DIR") ? qEnvironmentVariable("ORVANE_BENCH_CACHE_DIR") : own;
+}
+
 // A probe's environment: its settings and data in `home`, and a single-instance
-// socket of its own, so it never meets an app that is already running. Its caches
-// are the run's (ORVANE_BENCH_CACHE_DIR, which scripts/bench sets), else its own.
+// socket of its own, so it never meets an app that is already running.
 inline QProcessEnvironment probeEnvironment(const QTemporaryDir& home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
     env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CACHE_HOME", qEnvironmentVariableIsSet("ORVANE_BENCH_CACHE_DIR") ? qEnvironmentVariable("ORVANE_BENCH_CACHE_DIR")
-                                                                                    : home.filePath("cache"));
+    env.insert("XDG_CACHE_HOME", appCacheDir(home.filePath("cache")));
     env.insert("ORVANE_INSTANCE_DIR", home.filePath("run"));
     return env;
 }

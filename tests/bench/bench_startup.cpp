@@ -109,13 +109,14 @@ int main(int argc, char* argv[])
     // A fresh profile every run (the privacy terms accepted, nothing signed in), and
     // caches kept across the runs: the first start fills them, as the first start
     // after installing does; it is told apart, the usual start is the figure.
-    // scripts/bench names the folder so that the later benchmarks start as warm as these.
+    // Each program has a folder of its own, so that neither starts on what the
+    // other compiled.
     QTemporaryDir ownCaches;
-    const QString caches = qEnvironmentVariableIsSet("ORVANE_BENCH_CACHE_DIR") ? qEnvironmentVariable("ORVANE_BENCH_CACHE_DIR")
-                                                                              : ownCaches.path();
+    const QString caches[2] = { bench::appCacheDir(ownCaches.filePath(QStringLiteral("app"))),
+        ownCaches.filePath(QStringLiteral("bare")) };
     qint64 firstWall[2] = { -1, -1 };
     for (int which = 0; which < 2; ++which) {
-        const Run run = runOnce(binaries[which], caches);
+        const Run run = runOnce(binaries[which], caches[which]);
         firstWall[which] = run.wallMs;
         std::printf("first start, %s (caches empty): process start to sign-in frame %lld ms (in-app %lld ms)\n",
             names[which], static_cast<long long>(run.wallMs), static_cast<long long>(run.appMs));
@@ -123,7 +124,7 @@ int main(int argc, char* argv[])
     std::vector<qint64> wall[2], inApp[2], privateKb[2], pssKb[2];
     for (int i = 0; i < runs; ++i) {
         for (int which = 0; which < 2; ++which) {
-            const Run run = runOnce(binaries[which], caches);
+            const Run run = runOnce(binaries[which], caches[which]);
             std::printf("run %d, %s: process start to sign-in frame %lld ms (in-app %lld ms), private %.1f MB, PSS %.1f MB\n",
                 i + 1, names[which], static_cast<long long>(run.wallMs), static_cast<long long>(run.appMs),
                 run.memory.privateKb / 1024.0, run.memory.pssKb / 1024.0);
