@@ -69,7 +69,8 @@ void TexRenderer::_startWorker()
     connect(_worker.get(), &TexWorker::finished, this, &TexRenderer::_store, Qt::QueuedConnection);
     connect(_worker.get(), &TexWorker::loaded, this,
         [this](qint64 ms, const QString& error) {
-            _loadMs = ms;
+            // A bundle that failed to evaluate is not loaded.
+            _loadMs = error.isEmpty() ? ms : -1;
             emit scriptLoaded(ms, error);
         },
         Qt::QueuedConnection);

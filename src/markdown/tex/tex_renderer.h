@@ -53,7 +53,8 @@ public:
     // How long the script engine stays loaded without a new formula; 0 keeps it.
     void setIdleRelease(std::chrono::milliseconds after);
     bool isScriptLoaded() const { return _loadMs >= 0; }
-    // The bundle's last evaluation time while it is loaded (else -1).
+    // The bundle's last evaluation time while it is loaded (else -1, also after a
+    // failed evaluation).
     qint64 scriptLoadMilliseconds() const { return _loadMs; }
     // Stops the worker; requests after this fail.
     void shutdown();
