@@ -115,7 +115,7 @@ QCoro::Task<SecretResult> KeychainSecretBackend::_run(Operation operation, QStri
     QFuture<SecretResult> future = answer->future();
     QObject* context = keyringContext();
     const QString service = _service;
-    const bool posted = context && QMetaObject::invokeMethod(context, [context, operation, service, key, value, answer]() mutable {
+    const bool posted = context && QMetaObject::invokeMethod(context, [context, operation, service, key, value, answer] {
         QKeychain::Job* job = nullptr;
         switch (operation) {
         case Operation::read:
